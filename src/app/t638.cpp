@@ -1,0 +1,6 @@
+// PLACEHOLDER: replaced by the real program body.
+#include <cstdio>
+int main() {
+  std::fputs("t638: not available yet\n", stderr);
+  return 2;
+}

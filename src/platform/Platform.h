@@ -1,0 +1,57 @@
+// The only door to the operating system. Paths cross it as UTF-16.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jw {
+
+enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+
+// A whole text file decoded to UTF-16, with its lines located.
+struct TextFile {
+  TextEncoding encoding = TextEncoding::Ansi;
+  std::u16string text;  // decoded text without the byte-order mark
+};
+
+// Decodes bytes by their byte-order mark (UTF-8, UTF-16 LE/BE), else the ANSI
+// code page. Bytes that do not decode become U+FFFD; never fails.
+void DecodeText(std::string_view bytes, TextFile& out);
+
+// Reads and decodes a whole file. False when it is missing or unreadable.
+bool LoadTextFile(const std::u16string& path, TextFile& out);
+
+// Calls fn(line) for each line of text: lines end at CR LF, LF or CR, and a
+// final line break makes no extra empty line.
+void ForEachLine(std::u16string_view text, const std::function<void(std::u16string_view)>& fn);
+std::vector<std::u16string> SplitLines(std::u16string_view text);
+
+// Encoders for writing. The ANSI code page is Windows' ACP, or CP932 on
+// Linux; characters it cannot represent become "?".
+void AppendAnsi(std::string& out, std::u16string_view text);
+std::string EncodeLines(const std::vector<std::u16string>& lines, bool utf8WithBom);
+
+// Writes bytes to a temporary file in the target's folder, then renames it
+// over the target: the target is never left half-written. False on failure,
+// with no temporary file left behind.
+bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
+
+bool FileExistsSafe(const std::u16string& name);
+bool DeleteFileSafe(const std::u16string& name);
+
+// Full path of the running executable.
+std::u16string ExecutablePath();
+
+// True while the Escape key is held down.
+bool EscapePressed();
+// Test seam: when set, EscapePressed returns the hook's answer instead.
+void SetEscapeHook(std::function<bool()> hook);
+
+// The system's default beep, and a modal box with one OK button (on Linux
+// the message goes to standard error).
+void MessageBeepDefault();
+void ShowMessageBox(const std::u16string& caption, const std::u16string& text);
+
+}  // namespace jw

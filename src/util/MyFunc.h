@@ -1,0 +1,32 @@
+// Text, number and geometry routines shared by the whole system.
+// Texts are UTF-16 code units; positions are 0-based; "not found" is -1.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace jw {
+
+int32_t StrToIntSafe(std::u16string_view s);
+std::u16string IntToText(int32_t v);
+double StrToFloatSafe(std::u16string_view s);
+std::u16string FloatToText(double v);
+
+// Appending forms for hot paths that build one line from several numbers.
+void AppendIntText(std::u16string& out, int32_t v);
+void AppendFloatText(std::u16string& out, double v);
+
+void RotatePoint(double& ox, double& oy, double x, double y, double cx, double cy, double ang);
+double PointDistance(double x1, double y1, double x2, double y2);
+
+int32_t TextLength(std::u16string_view s);
+std::u16string CharAt(std::u16string_view s, int32_t i);
+int32_t PosOf(std::u16string_view sub, std::u16string_view s);
+std::u16string SubstrFrom(std::u16string_view s, int32_t i);
+std::u16string SubstrLen(std::u16string_view s, int32_t i, int32_t n);
+std::u16string RemoveSpaces(std::u16string_view s);
+bool IsHalfWidth(std::u16string_view s);
+int32_t SurrogateKind(std::u16string_view s);
+int32_t MakeRGB(int32_t r, int32_t g, int32_t b);
+
+}  // namespace jw

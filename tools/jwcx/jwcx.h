@@ -1,0 +1,17 @@
+// Subcommands of jwcx. Each takes its own arguments (after the subcommand's
+// name) and returns the process exit status.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace jwcx {
+
+using Args = std::vector<std::string>;  // UTF-8
+
+int RunCommand(const Args& args);
+int DumpCommand(const Args& args);
+int LintCommand(const Args& args);
+int StatCommand(const Args& args);
+int ReemitCommand(const Args& args);
+
+}  // namespace jwcx

@@ -1,0 +1,55 @@
+// jwcx: the exchange toolkit from the command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "jwcx.h"
+#include "util/Utf.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: jwcx COMMAND [ARGS]\n"
+    "\n"
+    "Commands:\n"
+    "  run     [--in EXCHANGE] --out ANSWER [SCRIPT]   run a script of toolkit calls\n"
+    "  dump    EXCHANGE                                print a loaded exchange file as JSON\n"
+    "  lint    EXCHANGE                                report lines that are ignored or misread\n"
+    "  stat    EXCHANGE                                encoding, counts and load time\n"
+    "  reemit  EXCHANGE ANSWER [OPTIONS]               load and send every entity back\n"
+    "\n"
+    "'jwcx COMMAND --help' explains one command.\n";
+
+int Dispatch(const std::string& cmd, const jwcx::Args& rest) {
+  if (cmd == "run") return jwcx::RunCommand(rest);
+  if (cmd == "dump") return jwcx::DumpCommand(rest);
+  if (cmd == "lint") return jwcx::LintCommand(rest);
+  if (cmd == "stat") return jwcx::StatCommand(rest);
+  if (cmd == "reemit") return jwcx::ReemitCommand(rest);
+  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "jwcx: unknown command '%s'\n\n%s", cmd.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// Arguments arrive as UTF-16 on Windows and are handed on as UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  jwcx::Args all;
+  for (int i = 1; i < argc; ++i)
+    all.push_back(jw::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]))));
+#else
+int main(int argc, char** argv) {
+  jwcx::Args all(argv + 1, argv + argc);
+#endif
+  if (all.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string cmd = all.front();
+  return Dispatch(cmd, jwcx::Args(all.begin() + 1, all.end()));
+}
