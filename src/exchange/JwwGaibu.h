@@ -299,6 +299,7 @@ class TJGdata {
 
  private:
   friend class TJwwReader;
+  friend struct TJwwReemitAccess;  // dispatch to the private emitters (JwwReemitAccess.h)
 
   // ---- core ----
   void AddEntNo(int32_t yn, int32_t no);
