@@ -116,7 +116,8 @@ class TForm1 {
   void ListBox1Click();  // pick
 
   void OpenDatFile();
-  void SaveDatFile();
+  // False when the settings could not be written (the stale file is gone).
+  bool SaveDatFile();
 
   // ---- read access to the private fields ----
   const std::u16string& GetAppPath() const { return AppPath; }
@@ -126,6 +127,10 @@ class TForm1 {
   std::u16string GetExchangeFile() const;
   // True once FormClose has run.
   bool IsClosed() const { return closed_; }
+  // True when FormClose wrote the answer and the exchange file now holds it.
+  bool AnswerWritten() const { return answerWritten_; }
+  // True when FormClose saved the settings file.
+  bool SettingsSaved() const { return settingsSaved_; }
 
  private:
   void AppendRectangle();
@@ -140,6 +145,8 @@ class TForm1 {
   std::u16string exchangeOverride_;
   std::u16string settingsOverride_;
   bool closed_ = false;
+  bool answerWritten_ = false;
+  bool settingsSaved_ = false;
 };
 
 }  // namespace jw
