@@ -1,15 +1,290 @@
-// PLACEHOLDER: replaced by the real implementation.
+// The platform layer on Windows. The ANSI code page is the system's ACP.
+#include <windows.h>
+
+#include <atomic>
+#include <charconv>
+#include <climits>
+
 #include "platform/Platform.h"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "platform/TextCodecInternal.h"
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Win32 wide strings are UTF-16");
+
 namespace jw {
-bool LoadTextFile(const std::u16string& path, TextFile& out) { return false; }
-void AppendAnsi(std::string& out, std::u16string_view text) {}
-bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) { return false; }
-bool FileExistsSafe(const std::u16string& name) { return false; }
-bool DeleteFileSafe(const std::u16string& name) { return false; }
-std::u16string ExecutablePath() { return {}; }
-bool EscapePressed() { return false; }
-void SetEscapeHook(std::function<bool()> hook) {}
-void MessageBeepDefault() {}
-void ShowMessageBox(const std::u16string& caption, const std::u16string& text) {}
+namespace {
+
+using detail::kReplacement;
+
+const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+const wchar_t* Wide(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
+wchar_t* Wide(char16_t* s) { return reinterpret_cast<wchar_t*>(s); }
+
+// A name with an embedded NUL would silently name another file.
+bool ValidPath(const std::u16string& path) { return !path.empty() && path.find(u'\0') == std::u16string::npos; }
+
+struct AnsiCodePage {
+  bool utf8 = false;
+  unsigned maxCharSize = 1;
+  bool lead[256] = {};
+};
+
+const AnsiCodePage& Ansi() {
+  static const AnsiCodePage info = [] {
+    AnsiCodePage a;
+    a.utf8 = ::GetACP() == CP_UTF8;
+    CPINFO ci{};
+    if (!a.utf8 && ::GetCPInfo(CP_ACP, &ci)) {
+      a.maxCharSize = ci.MaxCharSize;
+      for (int i = 0; i + 1 < MAX_LEADBYTES && (ci.LeadByte[i] || ci.LeadByte[i + 1]); i += 2) {
+        for (unsigned b = ci.LeadByte[i]; b <= ci.LeadByte[i + 1]; ++b) a.lead[b] = true;
+      }
+    }
+    return a;
+  }();
+  return info;
+}
+
+std::function<bool()>& EscapeHook() {
+  static std::function<bool()> hook;
+  return hook;
+}
+
+// The folder part of a path, separator included ("" for a bare name).
+std::u16string FolderPrefix(const std::u16string& path) {
+  const auto cut = path.find_last_of(u"\\/:");
+  return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
+}
+
+HANDLE CreateTempBeside(const std::u16string& target, std::u16string& tmp) {
+  static std::atomic<unsigned> counter{0};
+  const std::u16string dir = FolderPrefix(target);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char num[32];
+    char* e = std::to_chars(num, num + 12, static_cast<unsigned long>(::GetCurrentProcessId())).ptr;
+    *e++ = '.';
+    e = std::to_chars(e, num + sizeof num, counter.fetch_add(1)).ptr;
+    tmp = dir + u"~jwtmp.";
+    for (const char* c = num; c < e; ++c) tmp += static_cast<char16_t>(*c);
+    tmp += u".tmp";
+    HANDLE h = ::CreateFileW(Wide(tmp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return h;
+    const DWORD err = ::GetLastError();
+    if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
+  }
+  tmp.clear();
+  return INVALID_HANDLE_VALUE;
+}
+
+bool WriteAll(HANDLE h, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD done = 0;
+    if (!::WriteFile(h, bytes.data(), chunk, &done, nullptr) || done == 0) return false;
+    bytes.remove_prefix(done);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+void AppendAnsiDecoded(std::u16string& out, std::string_view bytes) {
+  const AnsiCodePage& cp = Ansi();
+  if (cp.utf8) {
+    AppendUtf8Decoded(out, bytes);
+    return;
+  }
+  const std::size_t old = out.size();
+  // The ANSI code pages never yield more code units than they have bytes.
+  out.resize(old + bytes.size());
+  char16_t* o = out.data() + old;
+  char16_t* const oEnd = out.data() + out.size();
+  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto end = p + bytes.size();
+  while (p < end) {
+    WidenAscii(p, end, o);
+    if (p == end) break;
+    // The run up to the next ASCII byte that is not a trail byte.
+    const unsigned char* runEnd = p;
+    while (runEnd < end && *runEnd >= 0x80) runEnd += (cp.lead[*runEnd] && end - runEnd >= 2) ? 2 : 1;
+    const int runLen = static_cast<int>(runEnd - p);
+    int n = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(p), runLen, Wide(o),
+                                  static_cast<int>(oEnd - o));
+    if (n > 0) {
+      o += n;
+      p = runEnd;
+      continue;
+    }
+    // Something in the run does not decode: character by character, one
+    // U+FFFD for a bad byte, then go on with the next byte.
+    while (p < runEnd) {
+      const int len = (cp.lead[*p] && runEnd - p >= 2) ? 2 : 1;
+      n = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(p), len, Wide(o),
+                                static_cast<int>(oEnd - o));
+      if (n > 0) {
+        o += n;
+        p += len;
+      } else {
+        *o++ = kReplacement;
+        ++p;
+      }
+    }
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+}  // namespace detail
+
+void AppendAnsi(std::string& out, std::u16string_view text) {
+  const AnsiCodePage& cp = Ansi();
+  if (cp.utf8) {
+    detail::AppendUtf8Encoded(out, text);
+    return;
+  }
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  const std::size_t old = out.size();
+  out.resize(old + text.size() * (cp.maxCharSize < 2 ? 2 : cp.maxCharSize));
+  char* o = out.data() + old;
+  char* const oEnd = out.data() + out.size();
+  while (p < end) {
+    detail::NarrowAscii(p, end, o);
+    if (p == end) break;
+    const char16_t* runEnd = p;
+    while (runEnd < end && *runEnd >= 0x80) ++runEnd;
+    // No best-fit look-alikes: what the code page lacks becomes "?".
+    BOOL usedDefault = FALSE;
+    int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide(p), static_cast<int>(runEnd - p), o,
+                                  static_cast<int>(oEnd - o), nullptr, &usedDefault);
+    if (n > 0 && !usedDefault) {
+      o += n;
+      p = runEnd;
+      continue;
+    }
+    while (p < runEnd) {
+      const int len = (detail::IsHighSurrogate(*p) && runEnd - p >= 2 && detail::IsLowSurrogate(p[1])) ? 2 : 1;
+      usedDefault = FALSE;
+      n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide(p), len, o, static_cast<int>(oEnd - o), nullptr,
+                                &usedDefault);
+      if (n > 0 && !usedDefault) o += n;
+      else *o++ = '?';
+      p += len;
+    }
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+bool LoadTextFile(const std::u16string& path, TextFile& out) {
+  if (!ValidPath(path)) return false;
+  HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = false;
+  try {
+    LARGE_INTEGER size{};
+    std::string bytes;
+    if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileSizeEx(h, &size) &&
+        static_cast<unsigned long long>(size.QuadPart) < static_cast<unsigned long long>(SIZE_MAX / 2)) {
+      bytes.resize(static_cast<std::size_t>(size.QuadPart));
+      std::size_t got = 0;
+      ok = true;
+      // Read to the end even if the file changed size meanwhile.
+      for (;;) {
+        if (got == bytes.size()) bytes.resize(bytes.size() + 4096);
+        const std::size_t want = bytes.size() - got;
+        DWORD done = 0;
+        if (!::ReadFile(h, bytes.data() + got, want > (1u << 30) ? (1u << 30) : static_cast<DWORD>(want), &done,
+                        nullptr)) {
+          ok = false;
+          break;
+        }
+        if (done == 0) break;
+        got += done;
+      }
+      bytes.resize(got);
+    }
+    ::CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+    if (ok) DecodeText(bytes, out);
+  } catch (...) {  // out of memory: the load fails like any other
+    ok = false;
+  }
+  if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  return ok;
+}
+
+bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
+  std::u16string tmp;
+  try {
+    if (!ValidPath(path)) return false;
+    const DWORD attr = ::GetFileAttributesW(Wide(path));
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return false;
+    HANDLE h = CreateTempBeside(path, tmp);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = WriteAll(h, bytes) && ::FlushFileBuffers(h);
+    if (!::CloseHandle(h)) ok = false;
+    if (ok) ok = ::MoveFileExW(Wide(tmp), Wide(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok) ::DeleteFileW(Wide(tmp));
+    return ok;
+  } catch (...) {
+    if (!tmp.empty()) ::DeleteFileW(Wide(tmp));
+    return false;
+  }
+}
+
+bool FileExistsSafe(const std::u16string& name) {
+  if (!ValidPath(name)) return false;
+  const DWORD attr = ::GetFileAttributesW(Wide(name));
+  if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (!(attr & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+  // A link counts when what it points to is a file.
+  HANDLE h = ::CreateFileW(Wide(name), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool isFile = ::GetFileInformationByHandle(h, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  ::CloseHandle(h);
+  return isFile;
+}
+
+bool DeleteFileSafe(const std::u16string& name) {
+  if (!ValidPath(name)) return false;
+  const DWORD attr = ::GetFileAttributesW(Wide(name));
+  if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  return ::DeleteFileW(Wide(name)) != 0;
+}
+
+std::u16string ExecutablePath() {
+  try {
+    std::u16string buf(MAX_PATH, u'\0');
+    for (;;) {
+      const DWORD n = ::GetModuleFileNameW(nullptr, Wide(buf.data()), static_cast<DWORD>(buf.size()));
+      if (n == 0) return {};
+      if (n < buf.size()) {
+        buf.resize(n);
+        return buf;
+      }
+      if (buf.size() >= 65536) return {};
+      buf.resize(buf.size() * 2);
+    }
+  } catch (...) {
+    return {};
+  }
+}
+
+bool EscapePressed() {
+  const auto& hook = EscapeHook();
+  if (hook) return hook();
+  return (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
+
+void SetEscapeHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
+
+void MessageBeepDefault() { ::MessageBeep(0xFFFF); }
+
+void ShowMessageBox(const std::u16string& caption, const std::u16string& text) {
+  ::MessageBoxW(::GetActiveWindow(), Wide(text), Wide(caption), MB_OK);
+}
+
 }  // namespace jw

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "PlatformTestSupport.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using jw::TextEncoding;
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  TextEncoding encoding;
+  std::u16string text;
+};
+
+void ExpectDecodes(const DecodeCase& c) {
+  SCOPED_TRACE(c.name);
+  jw::TextFile f;
+  f.text = u"stale";  // a reused object must not keep old text
+  jw::DecodeText(c.bytes, f);
+  EXPECT_EQ(f.encoding, c.encoding);
+  EXPECT_EQ(f.text, c.text);
+}
+
+TEST(DecodeText, ByteOrderMarkChoosesTheEncodingAndIsDropped) {
+  const DecodeCase cases[] = {
+      {"utf8 ascii", "\xEF\xBB\xBFlg0", TextEncoding::Utf8, u"lg0"},
+      {"utf8 kanji", "\xEF\xBB\xBF\xE7\x9F\xA9\xE5\xBD\xA2", TextEncoding::Utf8, u"矩形"},
+      {"utf8 outside the BMP", "\xEF\xBB\xBF\xF0\x9F\x98\x80", TextEncoding::Utf8, u"\U0001F600"},
+      {"utf8 mark only", "\xEF\xBB\xBF", TextEncoding::Utf8, u""},
+      {"utf8 second mark is text", "\xEF\xBB\xBF\xEF\xBB\xBF", TextEncoding::Utf8, u"\uFEFF"},
+      {"utf8 long ascii then kanji", "\xEF\xBB\xBF" "0123456789abcdefg\xE7\x9F\xA9", TextEncoding::Utf8,
+       u"0123456789abcdefg矩"},
+      {"utf16le", std::string("\xFF\xFE\xE9\x77\x62\x5F" "a\0", 8), TextEncoding::Utf16LE, u"矩形a"},
+      {"utf16be", std::string("\xFE\xFF\x77\xE9\x5F\x62\0a", 8), TextEncoding::Utf16BE, u"矩形a"},
+      {"utf16le pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), TextEncoding::Utf16LE, u"\U0001F600"},
+      {"utf16le mark only", "\xFF\xFE", TextEncoding::Utf16LE, u""},
+      {"no mark", "lg0 1", TextEncoding::Ansi, u"lg0 1"},
+      {"nothing at all", "", TextEncoding::Ansi, u""},
+  };
+  for (const auto& c : cases) ExpectDecodes(c);
+}
+
+TEST(DecodeText, BadUtf8BecomesReplacementCharacters) {
+  const DecodeCase cases[] = {
+      {"lone continuation", "\xEF\xBB\xBF" "a\x80" "b", TextEncoding::Utf8, u"a\uFFFDb"},
+      {"cut off at the end", "\xEF\xBB\xBF" "a\xE7\x9F", TextEncoding::Utf8, u"a\uFFFD"},
+      {"cut off by ascii", "\xEF\xBB\xBF\xE7\x9Fz", TextEncoding::Utf8, u"\uFFFDz"},
+      {"overlong slash", "\xEF\xBB\xBF\xC0\xAF", TextEncoding::Utf8, u"\uFFFD\uFFFD"},
+      {"overlong three bytes", "\xEF\xBB\xBF\xE0\x80\xAF", TextEncoding::Utf8, u"\uFFFD\uFFFD\uFFFD"},
+      {"encoded surrogate", "\xEF\xBB\xBF\xED\xA0\x80", TextEncoding::Utf8, u"\uFFFD\uFFFD\uFFFD"},
+      {"beyond U+10FFFF", "\xEF\xBB\xBF\xF4\x90\x80\x80", TextEncoding::Utf8, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"never a lead byte", "\xEF\xBB\xBF\xF5\xFF", TextEncoding::Utf8, u"\uFFFD\uFFFD"},
+      {"good after bad", "\xEF\xBB\xBF\xFF\xE7\x9F\xA9", TextEncoding::Utf8, u"\uFFFD矩"},
+  };
+  for (const auto& c : cases) ExpectDecodes(c);
+}
+
+TEST(DecodeText, BadUtf16BecomesReplacementCharacters) {
+  const DecodeCase cases[] = {
+      {"odd final byte", std::string("\xFF\xFE" "a\0b", 5), TextEncoding::Utf16LE, u"a\uFFFD"},
+      {"odd single byte", "\xFE\xFF\x30", TextEncoding::Utf16BE, u"\uFFFD"},
+      {"lone high surrogate", std::string("\xFF\xFE\x3D\xD8" "A\0", 6), TextEncoding::Utf16LE, u"\uFFFDA"},
+      {"high surrogate at the end", "\xFF\xFE\x3D\xD8", TextEncoding::Utf16LE, u"\uFFFD"},
+      {"lone low surrogate", std::string("\xFE\xFF\xDE\x00\x00\x41", 6), TextEncoding::Utf16BE, u"\uFFFDA"},
+  };
+  for (const auto& c : cases) ExpectDecodes(c);
+}
+
+TEST(DecodeText, AnsiIsCp932) {
+  SKIP_UNLESS_CP932();
+  const DecodeCase cases[] = {
+      {"kanji", "\x8B\xE9\x8C\x60", TextEncoding::Ansi, u"矩形"},
+      {"trail byte in ascii range", "cn\"$\x82\x6C\x82\x72", TextEncoding::Ansi, u"cn\"$ＭＳ"},
+      {"half-width katakana", "\xB1\xDF", TextEncoding::Ansi, u"\uFF71\uFF9F"},
+      {"long ascii then kanji", "0123456789abcdefg\x8B\xE9", TextEncoding::Ansi, u"0123456789abcdefg矩"},
+      {"lead byte at the end", "a\x81", TextEncoding::Ansi, u"a\uFFFD"},
+      {"lead byte before a blank", "\x81 x", TextEncoding::Ansi, u"\uFFFD x"},
+      {"bad then good", "\x81\x0A\x8B\xE9", TextEncoding::Ansi, u"\uFFFD\n矩"},
+  };
+  for (const auto& c : cases) ExpectDecodes(c);
+}
+
+TEST(Lines, LineEndsAndTheFinalBreak) {
+  struct Case {
+    std::u16string text;
+    std::vector<std::u16string> lines;
+  };
+  const Case cases[] = {
+      {u"", {}},
+      {u"a", {u"a"}},
+      {u"a\r\nb\r\n", {u"a", u"b"}},
+      {u"a\nb", {u"a", u"b"}},
+      {u"a\rb\r", {u"a", u"b"}},
+      {u"a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
+      {u"\r\n", {u""}},
+      {u"\n\n", {u"", u""}},
+      {u"a\r\r\nb", {u"a", u"", u"b"}},
+      {u"a\n\rb", {u"a", u"", u"b"}},
+      {u"a\r\n\r\n", {u"a", u""}},
+      {u" \t x \x0B\x0C", {u" \t x \x0B\x0C"}},  // other controls are no line ends
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(jw::SplitLines(c.text), c.lines);
+    std::vector<std::u16string> seen;
+    jw::ForEachLine(c.text, [&seen](std::u16string_view line) { seen.emplace_back(line); });
+    EXPECT_EQ(seen, c.lines);
+  }
+}
+
+struct EncodeCase {
+  const char* name;
+  std::vector<std::u16string> lines;
+  std::string bytes;
+};
+
+TEST(EncodeLines, Utf8WithMarkAndCrLfAfterEveryLine) {
+  const EncodeCase cases[] = {
+      {"ascii", {u"lg0", u"hq"}, "\xEF\xBB\xBFlg0\r\nhq\r\n"},
+      {"kanji", {u"ch 0 0 1 0 \"矩形"}, "\xEF\xBB\xBF" "ch 0 0 1 0 \"\xE7\x9F\xA9\xE5\xBD\xA2\r\n"},
+      {"outside the BMP", {u"\U0001F600"}, "\xEF\xBB\xBF\xF0\x9F\x98\x80\r\n"},
+      {"two-byte forms", {u"é\u07FF"}, "\xEF\xBB\xBF\xC3\xA9\xDF\xBF\r\n"},
+      {"unpaired surrogates", {std::u16string{u'a', char16_t(0xD800)}, std::u16string{char16_t(0xDC00), u'b'}},
+       "\xEF\xBB\xBF" "a\xEF\xBF\xBD\r\n\xEF\xBF\xBD" "b\r\n"},
+      {"empty line", {u""}, "\xEF\xBB\xBF\r\n"},
+      {"no lines", {}, "\xEF\xBB\xBF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(jw::EncodeLines(c.lines, true), c.bytes);
+  }
+}
+
+TEST(EncodeLines, AnsiIsCp932WithQuestionMarksForTheRest) {
+  SKIP_UNLESS_CP932();
+  const EncodeCase cases[] = {
+      {"ascii", {u"lg0", u"hq"}, "lg0\r\nhq\r\n"},
+      {"kanji", {u"ch 0 0 1 0 \"矩形"}, "ch 0 0 1 0 \"\x8B\xE9\x8C\x60\r\n"},
+      {"full-width and half-width", {u"ＭＳ ｱ"}, "\x82\x6C\x82\x72 \xB1\r\n"},
+      {"not in the code page", {u"aé한b"}, "a??b\r\n"},
+      {"one mark for a surrogate pair", {u"x\U0001F600y"}, "x?y\r\n"},
+      {"unpaired surrogate", {std::u16string{char16_t(0xDC00), u'1'}}, "?1\r\n"},
+      {"long ascii then kanji", {u"0123456789abcdefg矩"}, "0123456789abcdefg\x8B\xE9\r\n"},
+      {"empty line", {u""}, "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(jw::EncodeLines(c.lines, false), c.bytes);
+  }
+}
+
+TEST(AppendAnsi, AppendsBehindWhatIsThere) {
+  std::string out = "head ";
+  jw::AppendAnsi(out, u"lc1");
+  EXPECT_EQ(out, "head lc1");
+}
+
+// What is written and read back again comes back unchanged, in both
+// encodings; this is how the tool answers the host in the host's encoding.
+TEST(EncodeLines, ReadsBackUnchanged) {
+  SKIP_UNLESS_CP932();
+  const std::vector<std::u16string> lines = {u"lg0", u"", u"cn\"$ＭＳ ゴシック", u"ｶﾀｶﾅ ￥～", u"1234.5678 -0.25"};
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "utf8" : "ansi");
+    jw::TextFile f;
+    jw::DecodeText(jw::EncodeLines(lines, utf8), f);
+    EXPECT_EQ(f.encoding, utf8 ? TextEncoding::Utf8 : TextEncoding::Ansi);
+    EXPECT_EQ(jw::SplitLines(f.text), lines);
+  }
+}
+
+}  // namespace
