@@ -1,22 +1,351 @@
-// PLACEHOLDER: replaced by the real implementation.
 #include "util/MyFunc.h"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
 namespace jw {
-int32_t StrToIntSafe(std::u16string_view s) { return 0; }
-std::u16string IntToText(int32_t v) { return {}; }
-double StrToFloatSafe(std::u16string_view s) { return 0; }
-std::u16string FloatToText(double v) { return {}; }
-void AppendIntText(std::u16string& out, int32_t v) {}
-void AppendFloatText(std::u16string& out, double v) {}
-void RotatePoint(double& ox, double& oy, double x, double y, double cx, double cy, double ang) {}
-double PointDistance(double x1, double y1, double x2, double y2) { return 0; }
-int32_t TextLength(std::u16string_view s) { return 0; }
-std::u16string CharAt(std::u16string_view s, int32_t i) { return {}; }
-int32_t PosOf(std::u16string_view sub, std::u16string_view s) { return -1; }
-std::u16string SubstrFrom(std::u16string_view s, int32_t i) { return {}; }
-std::u16string SubstrLen(std::u16string_view s, int32_t i, int32_t n) { return {}; }
-std::u16string RemoveSpaces(std::u16string_view s) { return {}; }
-bool IsHalfWidth(std::u16string_view s) { return false; }
-int32_t SurrogateKind(std::u16string_view s) { return 0; }
-int32_t MakeRGB(int32_t r, int32_t g, int32_t b) { return 0; }
+
+namespace {
+
+constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+constexpr bool IsHexDigit(char16_t c) {
+  return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// A validated number text is pure ASCII; from_chars wants chars.
+void Narrow(const char16_t* src, size_t n, char* dst) {
+  for (size_t i = 0; i < n; ++i) dst[i] = static_cast<char>(src[i]);
+}
+
+void AppendAscii(std::u16string& out, const char* p, size_t n) {
+  char16_t buf[40];
+  for (size_t i = 0; i < n; ++i) buf[i] = static_cast<char16_t>(static_cast<unsigned char>(p[i]));
+  out.append(buf, n);
+}
+
+// Significant digits d1..dn (no trailing zeros) and E with |v| = 0.d1..dn x 10^E.
+struct Decimal {
+  char d[24];
+  int n;
+  int e;
+};
+
+// Reads to_chars' scientific output "d[.ddd]e(+|-)xx".
+void ParseScientific(const char* p, const char* end, Decimal& out) {
+  int n = 0;
+  out.d[n++] = *p++;
+  if (p < end && *p == '.') {
+    ++p;
+    while (p < end && *p != 'e') out.d[n++] = *p++;
+  }
+  ++p;  // 'e'
+  const bool neg = *p == '-';
+  ++p;
+  int x = 0;
+  while (p < end) x = x * 10 + (*p++ - '0');
+  out.e = (neg ? -x : x) + 1;
+  while (n > 1 && out.d[n - 1] == '0') --n;
+  out.n = n;
+}
+
+// True when the 16 digits (as integer m, value m x 10^k) are exactly the
+// binary value a, i.e. a lies exactly halfway between two 15-digit values.
+bool IsExactly(double a, uint64_t m, int k) {
+  const uint64_t bits = std::bit_cast<uint64_t>(a);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t mant = bits & ((uint64_t{1} << 52) - 1);
+  int e;
+  if (biased == 0) {
+    e = -1074;
+  } else {
+    mant |= uint64_t{1} << 52;
+    e = biased - 1075;
+  }
+  const int tz = std::countr_zero(mant);
+  mant >>= tz;
+  e += tz;
+  // m ends in 5, so it is odd: m x 10^k has the odd part m x 5^k (or m / 5^-k)
+  // and the binary exponent k.
+  if (e != k) return false;
+  if (k >= 0) {
+    uint64_t odd = m;
+    for (int i = 0; i < k; ++i) {
+      if (odd > mant / 5) return false;
+      odd *= 5;
+    }
+    return odd == mant;
+  }
+  if (-k > 22) return false;  // 5^23 exceeds every 16-digit m
+  uint64_t p5 = 1;
+  for (int i = 0; i < -k; ++i) p5 *= 5;
+  return m % p5 == 0 && m / p5 == mant;
+}
+
+// |a| (finite, non-zero) rounded to 15 significant digits, exact halves away from zero.
+void ToDecimal15(double a, Decimal& out) {
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+  ParseScientific(buf, r.ptr, out);
+  // The shortest round-trip form is the 15-digit rounding whenever it has
+  // no more than 15 digits: 15-digit decimals lie further apart than normal
+  // doubles. Subnormals are coarser and take the long way.
+  if (out.n <= 15 && a >= std::numeric_limits<double>::min()) return;
+  if (out.n == 16 && out.d[15] == '5') {
+    uint64_t m = 0;
+    for (int i = 0; i < 16; ++i) m = m * 10 + static_cast<uint64_t>(out.d[i] - '0');
+    if (IsExactly(a, m, out.e - 16)) {
+      int i = 14;
+      while (i >= 0 && out.d[i] == '9') out.d[i--] = '0';
+      if (i < 0) {
+        out.d[0] = '1';
+        out.n = 1;
+        ++out.e;
+        return;
+      }
+      ++out.d[i];
+      int n = 15;
+      while (n > 1 && out.d[n - 1] == '0') --n;
+      out.n = n;
+      return;
+    }
+  }
+  r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+  ParseScientific(buf, r.ptr, out);
+}
+
+}  // namespace
+
+int32_t StrToIntSafe(std::u16string_view s) {
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n && s[i] == u' ') ++i;
+  bool neg = false;
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+    neg = s[i] == u'-';
+    ++i;
+  }
+  bool hex = false;
+  if (i < n && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) {
+    hex = true;
+    ++i;
+  } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+    hex = true;
+    i += 2;
+  }
+  if (i == n) return 0;
+  for (size_t j = i; j < n; ++j) {
+    if (!(hex ? IsHexDigit(s[j]) : IsDigit(s[j]))) return 0;
+  }
+  while (i + 1 < n && s[i] == u'0') ++i;  // leading zeros never count against the range
+  const size_t len = n - i;
+  char buf[16];
+  if (hex) {
+    if (len > 8) return 0;
+    Narrow(s.data() + i, len, buf);
+    uint32_t u = 0;
+    std::from_chars(buf, buf + len, u, 16);
+    return static_cast<int32_t>(neg ? 0u - u : u);
+  }
+  if (len > 10) return 0;
+  Narrow(s.data() + i, len, buf);
+  int64_t v = 0;
+  std::from_chars(buf, buf + len, v);
+  if (neg) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return 0;
+  return static_cast<int32_t>(v);
+}
+
+void AppendIntText(std::u16string& out, int32_t v) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  AppendAscii(out, buf, static_cast<size_t>(r.ptr - buf));
+}
+
+std::u16string IntToText(int32_t v) {
+  std::u16string s;
+  AppendIntText(s, v);
+  return s;
+}
+
+double StrToFloatSafe(std::u16string_view s) {
+  const size_t n = s.size();
+  const char16_t* p = s.data();
+  size_t i = 0;
+  while (i < n && p[i] == u' ') ++i;
+  bool neg = false;
+  if (i < n && (p[i] == u'+' || p[i] == u'-')) {
+    neg = p[i] == u'-';
+    ++i;
+  }
+  const size_t start = i;
+  size_t digits = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    if (IsDigit(p[i])) {
+      ++digits;
+    } else if (p[i] == u'.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (i < n && (p[i] == u'e' || p[i] == u'E')) {
+    ++i;
+    if (i < n && (p[i] == u'+' || p[i] == u'-')) ++i;
+    const size_t expStart = i;
+    while (i < n && IsDigit(p[i])) ++i;
+    if (i == expStart) return 0;
+  }
+  if (i != n || digits == 0) return 0;
+
+  // from_chars takes no '+'; the sign is put back by hand.
+  const size_t len = n - start;
+  char small[64];
+  std::string big;
+  char* buf = small;
+  if (len + 1 > sizeof small) {
+    big.resize(len + 1);
+    buf = big.data();
+  }
+  size_t k = 0;
+  if (neg) buf[k++] = '-';
+  Narrow(p + start, len, buf + k);
+  k += len;
+  double v = 0;
+  // Out of range (overflow or underflow to zero) reads as 0 like any unreadable text.
+  if (std::from_chars(buf, buf + k, v).ec != std::errc()) return 0;
+  return v;
+}
+
+void AppendFloatText(std::u16string& out, double v) {
+  if (std::isnan(v)) {
+    out.append(u"NAN");
+    return;
+  }
+  if (std::isinf(v)) {
+    out.append(v < 0 ? u"-INF" : u"INF");
+    return;
+  }
+  if (v == 0) {
+    out.push_back(u'0');
+    return;
+  }
+  Decimal dec;
+  ToDecimal15(std::fabs(v), dec);
+
+  char16_t buf[40];
+  size_t k = 0;
+  if (v < 0) buf[k++] = u'-';
+  const int n = dec.n;
+  const int e = dec.e;
+  if (e >= -3 && e <= 15) {
+    if (e <= 0) {
+      buf[k++] = u'0';
+      buf[k++] = u'.';
+      for (int z = 0; z < -e; ++z) buf[k++] = u'0';
+      for (int j = 0; j < n; ++j) buf[k++] = static_cast<char16_t>(dec.d[j]);
+    } else {
+      for (int j = 0; j < e; ++j) buf[k++] = j < n ? static_cast<char16_t>(dec.d[j]) : u'0';
+      if (n > e) {
+        buf[k++] = u'.';
+        for (int j = e; j < n; ++j) buf[k++] = static_cast<char16_t>(dec.d[j]);
+      }
+    }
+  } else {
+    buf[k++] = static_cast<char16_t>(dec.d[0]);
+    if (n > 1) {
+      buf[k++] = u'.';
+      for (int j = 1; j < n; ++j) buf[k++] = static_cast<char16_t>(dec.d[j]);
+    }
+    buf[k++] = u'E';
+    char xb[8];
+    auto r = std::to_chars(xb, xb + sizeof xb, e - 1);
+    for (const char* q = xb; q < r.ptr; ++q) buf[k++] = static_cast<char16_t>(*q);
+  }
+  out.append(buf, k);
+}
+
+std::u16string FloatToText(double v) {
+  std::u16string s;
+  AppendFloatText(s, v);
+  return s;
+}
+
+void RotatePoint(double& ox, double& oy, double x, double y, double cx, double cy, double ang) {
+  // The 15-digit pi is part of the result: hosts compare coordinates made this way.
+  const long double t = static_cast<long double>(ang) * 3.14159265358979L / 180;
+  const long double c = std::cos(t);
+  const long double sn = std::sin(t);
+  const long double dx = static_cast<long double>(x) - cx;
+  const long double dy = static_cast<long double>(y) - cy;
+  ox = static_cast<double>(cx + c * dx - sn * dy);
+  oy = static_cast<double>(cy + sn * dx + c * dy);
+}
+
+double PointDistance(double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+int32_t TextLength(std::u16string_view s) { return static_cast<int32_t>(s.size()); }
+
+std::u16string CharAt(std::u16string_view s, int32_t i) {
+  if (i < 0 || static_cast<size_t>(i) >= s.size()) return {};
+  return std::u16string(1, s[static_cast<size_t>(i)]);
+}
+
+int32_t PosOf(std::u16string_view sub, std::u16string_view s) {
+  if (sub.empty()) return -1;
+  const size_t p = s.find(sub);
+  return p == std::u16string_view::npos ? -1 : static_cast<int32_t>(p);
+}
+
+std::u16string SubstrFrom(std::u16string_view s, int32_t i) {
+  if (i < 0) i = 0;
+  if (static_cast<size_t>(i) >= s.size()) return {};
+  return std::u16string(s.substr(static_cast<size_t>(i)));
+}
+
+std::u16string SubstrLen(std::u16string_view s, int32_t i, int32_t n) {
+  if (n <= 0) return {};
+  if (i < 0) i = 0;
+  if (static_cast<size_t>(i) >= s.size()) return {};
+  return std::u16string(s.substr(static_cast<size_t>(i), static_cast<size_t>(n)));
+}
+
+std::u16string RemoveSpaces(std::u16string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (char16_t c : s) {
+    if (c > u' ' && c != u'\u3000') out.push_back(c);
+  }
+  return out;
+}
+
+bool IsHalfWidth(std::u16string_view s) {
+  // Whole-text comparison in code-unit order, as the callers rely on it.
+  return (s >= u" " && s <= u"~") || (s >= u"\uFF61" && s <= u"\uFF9F");
+}
+
+int32_t SurrogateKind(std::u16string_view s) {
+  if (s.empty()) return 0;
+  const char16_t c = s[0];
+  if (c >= 0xD800 && c <= 0xDBFF) return 1;
+  if (c >= 0xDC00 && c <= 0xDFFF) return 2;
+  return 0;
+}
+
+int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {
+  // Wraps like 32-bit hardware arithmetic instead of overflowing.
+  const uint32_t v = static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
+                     static_cast<uint32_t>(b) * 65536u;
+  return static_cast<int32_t>(v);
+}
+
 }  // namespace jw
