@@ -1,9 +1,271 @@
-// PLACEHOLDER: replaced by the real implementation.
+// jwcx reemit: load an exchange file and send every stored entity back as
+// commands, optionally with overrides, into an answer file.
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "exchange/JwwGaibu.h"
 #include "jwcx.h"
+#include "platform/Platform.h"
+#include "util/Utf.h"
+
 namespace jwcx {
-int ReemitCommand(const Args&) {
-  std::fputs("jwcx reemit: not available yet\n", stderr);
+
+namespace {
+
+const char kHelp[] =
+    "usage: jwcx reemit EXCHANGE ANSWER [OPTIONS]\n"
+    "\n"
+    "Loads the exchange file EXCHANGE, sends every stored entity back as drawing\n"
+    "commands and writes them to ANSWER, in the encoding of EXCHANGE. Blocks are\n"
+    "not sent. ANSWER may be EXCHANGE itself; it is replaced whole or not at all.\n"
+    "\n"
+    "Options (N is a decimal integer; each one given overrides the stored value\n"
+    "of every entity):\n"
+    "  --polylines  send the lines of each curve as one polyline, after all\n"
+    "               other entities, instead of as single lines in place\n"
+    "  --lgrp N     layer group; only 0..15 override\n"
+    "  --lay N      layer; only 0..15 override\n"
+    "  --col N      colour code; for points and marks the point colour; for\n"
+    "               solids 10 means the RGB colour of --scol\n"
+    "  --ltp N      line-type code (lines, circles, arcs, dimensions)\n"
+    "  --wid N      line width\n"
+    "  --tcol N     text colour; texts then go in the free style 0 with their\n"
+    "               stored sizes\n"
+    "  --mbs N      text base code\n"
+    "  --scol N     RGB colour of solids, red + 256 green + 65536 blue; used with\n"
+    "               --col 10 (default 0)\n"
+    "  --help       this text\n"
+    "\n"
+    "A value of -1 keeps the stored value, as when the option is not given.\n"
+    "The Escape key does not stop this command; Ctrl+C does, before anything is\n"
+    "written. On a terminal, files of more than 100,000 entities show progress.\n"
+    "\n"
+    "Exit status: 0 written; 1 ANSWER could not be written; 2 wrong usage or\n"
+    "EXCHANGE missing or unreadable.\n";
+
+constexpr int32_t kProgressEntities = 100000;
+
+struct Options {
+  std::string exchange, answer;
+  bool polylines = false;
+  // lgrp, lay, col, ltp, wid, tcol, mbs, scol: the bulk operations' order.
+  int32_t value[8] = {-1, -1, -1, -1, -1, -1, -1, 0};
+  bool given[8] = {};
+};
+
+constexpr std::string_view kValueNames[8] = {"--lgrp", "--lay", "--col", "--ltp",
+                                             "--wid",  "--tcol", "--mbs", "--scol"};
+
+int UsageError(const std::string& message) {
+  std::string text = "jwcx reemit: " + message + "\n\n" + kHelp;
+  std::fputs(text.c_str(), stderr);
   return 2;
 }
+
+bool ParseInt(std::string_view s, int32_t& out) {
+  if (s.empty()) return false;
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  const auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last;
+}
+
+// Returns -1 when parsing succeeded, else the exit status to return.
+int ParseArgs(const Args& args, Options& opt) {
+  std::string positional[2];
+  int npos = 0;
+  bool onlyPositional = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (onlyPositional || a.size() < 2 || a[0] != '-') {
+      if (npos == 2) return UsageError("unexpected argument '" + a + "'");
+      positional[npos++] = a;
+      continue;
+    }
+    if (a == "--") {
+      onlyPositional = true;
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (a == "--polylines") {
+      opt.polylines = true;
+      continue;
+    }
+    std::string_view name = a;
+    std::string value;
+    bool inlineValue = false;
+    if (const size_t eq = name.find('='); eq != std::string_view::npos) {
+      value = std::string(name.substr(eq + 1));
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    int k = 0;
+    while (k < 8 && kValueNames[k] != name) ++k;
+    if (k == 8) return UsageError("unknown option '" + std::string(name) + "'");
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) return UsageError(std::string(name) + " needs a value");
+      value = args[++i];
+    }
+    if (opt.given[k]) return UsageError(std::string(name) + " given twice");
+    if (!ParseInt(value, opt.value[k]))
+      return UsageError(std::string(name) + " needs a decimal integer, not '" + value + "'");
+    opt.given[k] = true;
+  }
+  if (npos < 2) return UsageError(npos == 0 ? "missing EXCHANGE and ANSWER" : "missing ANSWER");
+  opt.exchange = positional[0];
+  opt.answer = positional[1];
+  return -1;
+}
+
+std::u16string ToPath(const std::string& utf8) { return jw::Utf8ToUtf16(utf8); }
+
+// Reads the whole file; false with a reason when it cannot.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+#ifdef _WIN32
+  const std::u16string wide = ToPath(path);
+  FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
+#else
+  FILE* f = std::fopen(path.c_str(), "rb");
+#endif
+  if (f == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  char buf[1 << 16];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
+  const bool failed = std::ferror(f) != 0;
+  const int err = errno;
+  std::fclose(f);
+  if (failed) {
+    reason = err != 0 ? std::strerror(err) : "read error";
+    return false;
+  }
+  return true;
+}
+
+bool StderrIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(fileno(stderr)) != 0;
+#endif
+}
+
+std::string IntText(int64_t v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string Seconds(std::chrono::steady_clock::duration d) {
+  const double s = std::chrono::duration<double>(d).count();
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, s, std::chars_format::fixed, 2);
+  return std::string(buf, r.ptr) + " s";
+}
+
+void Say(const std::string& line) { std::fputs(("jwcx reemit: " + line).c_str(), stderr); }
+
+// Counts the Escape polls of the bulk operations to show how far they are.
+// It never reports the key: a console tool is stopped with Ctrl+C, and the
+// key's global state would abort on a press meant for another window.
+class SendProgress {
+ public:
+  SendProgress(bool show, int64_t polls) : show_(show), polls_(polls > 0 ? polls : 1) {}
+  bool Poll() {
+    if (!show_) return false;
+    ++done_;
+    const int percent = static_cast<int>(done_ * 100 / polls_);
+    if (percent != shown_ && percent <= 100) {
+      shown_ = percent;
+      Say("sending " + IntText(percent) + "%\r");
+    }
+    return false;
+  }
+
+ private:
+  bool show_;
+  int64_t polls_;
+  int64_t done_ = 0;
+  int shown_ = -1;
+};
+
+int64_t CountLines(std::string_view bytes) {
+  int64_t n = 0;
+  for (const char c : bytes) n += (c == '\n');
+  return n;
+}
+
+}  // namespace
+
+int ReemitCommand(const Args& args) {
+  Options opt;
+  if (const int rc = ParseArgs(args, opt); rc >= 0) return rc;
+
+  const bool terminal = StderrIsTerminal();
+  using Clock = std::chrono::steady_clock;
+
+  std::string bytes;
+  std::string reason;
+  if (!ReadWholeFile(opt.exchange, bytes, reason)) {
+    std::fputs(("jwcx reemit: cannot read '" + opt.exchange + "': " + reason + "\n").c_str(), stderr);
+    return 2;
+  }
+
+  if (terminal && CountLines(bytes) > kProgressEntities) Say("loading " + opt.exchange + "\n");
+  auto t0 = Clock::now();
+  jw::TJGdata data;
+  data.LoadTempBytes(bytes);
+  data.S_Init();
+  std::string().swap(bytes);
+  const bool show = terminal && data.EntN > kProgressEntities;
+  if (show) Say("loaded " + IntText(data.EntN) + " entities (" + Seconds(Clock::now() - t0) + ")\n");
+
+  // Polls: one per 100 entries, then with polylines one per curve number.
+  int64_t polls = (static_cast<int64_t>(data.EntN) + 99) / 100;
+  if (opt.polylines) {
+    int32_t highest = 0;
+    for (int32_t i = 0; i < data.EntLineN; ++i)
+      if (data.EntLine[i].CrvNo > highest) highest = data.EntLine[i].CrvNo;
+    polls += highest;
+  }
+  SendProgress progress(show, polls);
+  jw::SetEscapeHook([&progress] { return progress.Poll(); });
+
+  t0 = Clock::now();
+  const int32_t* v = opt.value;
+  if (opt.polylines)
+    data.S_EntAllp(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  else
+    data.S_EntAll(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  jw::SetEscapeHook(nullptr);
+  if (show) Say("sent " + IntText(data.t_MemN) + " commands (" + Seconds(Clock::now() - t0) + ")\n");
+
+  t0 = Clock::now();
+  if (show) Say("writing " + opt.answer + "\n");
+  const std::string answer = data.AnswerBytes();
+  if (!jw::WriteFileAtomic(ToPath(opt.answer), answer)) {
+    std::fputs(("jwcx reemit: cannot write '" + opt.answer + "'\n").c_str(), stderr);
+    return 1;
+  }
+  if (show) Say("wrote " + IntText(static_cast<int64_t>(answer.size())) + " bytes (" + Seconds(Clock::now() - t0) + ")\n");
+  return 0;
+}
+
 }  // namespace jwcx
