@@ -199,7 +199,7 @@ std::u16string HeadlessHelp() {
 
 int RunHeadless(const std::vector<std::u16string>& args, const HeadlessOutput& io) {
   Plan plan;
-  if (args.empty()) return UsageError(io, u"no options given");
+  if (args.empty()) return UsageError(io, u"no options given (the dialog window exists only on Windows)");
   if (auto error = ParseArgs(args, plan)) return UsageError(io, *error);
   if (plan.help) {
     io.out(HeadlessHelp());
