@@ -74,12 +74,14 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-bool ParseInt(std::string_view s, int32_t& out) {
-  if (s.empty()) return false;
+// Empty when s is a whole 32-bit decimal integer, else what is wrong with it.
+std::string ParseInt(std::string_view s, int32_t& out) {
   const char* first = s.data();
   const char* last = s.data() + s.size();
   const auto [ptr, ec] = std::from_chars(first, last, out);
-  return ec == std::errc() && ptr == last;
+  if (s.empty() || ptr != last || ec == std::errc::invalid_argument) return "needs a decimal integer";
+  if (ec == std::errc::result_out_of_range) return "is out of range (-2147483648..2147483647)";
+  return {};
 }
 
 // Returns -1 when parsing succeeded, else the exit status to return.
@@ -122,8 +124,8 @@ int ParseArgs(const Args& args, Options& opt) {
       value = args[++i];
     }
     if (opt.given[k]) return UsageError(std::string(name) + " given twice");
-    if (!ParseInt(value, opt.value[k]))
-      return UsageError(std::string(name) + " needs a decimal integer, not '" + value + "'");
+    if (const std::string wrong = ParseInt(value, opt.value[k]); !wrong.empty())
+      return UsageError(std::string(name) + " " + wrong + ", not '" + value + "'");
     opt.given[k] = true;
   }
   if (npos < 2) return UsageError(npos == 0 ? "missing EXCHANGE and ANSWER" : "missing ANSWER");
