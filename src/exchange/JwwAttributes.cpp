@@ -1,27 +1,209 @@
-// PLACEHOLDER: replaced by the real implementation.
-#include "exchange/JwwGaibu.h"
+// Attribute commands with change suppression, and the colour and line-type codes.
+#include <cstdint>
 
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "exchange/JwwGaibu.h"
+#include "exchange/JwwWriterText.h"
+#include "util/MyFunc.h"
 
 namespace jw {
 
-void TJGdata::S_Area() {}
-void TJGdata::S_LGrp(int32_t lgrp) {}
-void TJGdata::S_Lay(int32_t lay) {}
-void TJGdata::S_Col(int32_t col, int32_t mode) {}
-void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {}
-void TJGdata::S_Wid(int32_t wid) {}
-void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {}
-void TJGdata::S_Mbs(int32_t mbs) {}
-void TJGdata::S_Font(const std::u16string& fnt) {}
-void TJGdata::S_PCol(int32_t col, int32_t mode) {}
-void TJGdata::S_SCol(int32_t col) {}
-void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {}
-void TJGdata::S_Attr(int32_t att) {}
-void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {}
-void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {}
-int32_t TJGdata::MapCol(int32_t col) { return 0; }
-int32_t TJGdata::MapLtp(int32_t ltp) { return 0; }
-int32_t TJGdata::ColToRGB(int32_t code) { return 0; }
+namespace {
+
+// Key followed by the value as an unsigned 32-bit upper-case hexadecimal number.
+std::u16string KeyHex(const char16_t* key, int32_t v) {
+  static const char16_t kDigits[] = u"0123456789ABCDEF";
+  char16_t buf[8];
+  int n = 0;
+  uint32_t u = static_cast<uint32_t>(v);
+  do {
+    buf[n++] = kDigits[u & 0xF];
+    u >>= 4;
+  } while (u != 0);
+  std::u16string s(key);
+  while (n > 0) s.push_back(buf[--n]);
+  return s;
+}
+
+std::u16string KeyInt(const char16_t* key, int32_t v) {
+  std::u16string s(key);
+  AppendIntText(s, v);
+  return s;
+}
+
+// Codes have no upper bound; wrap instead of overflowing.
+int32_t AddWrapped(int32_t v, int32_t d) {
+  return static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(d));
+}
+
+void SendMarks(TJGdata& g, bool z1, bool z2, bool z3, bool z4, bool z5) {
+  if (z1) g.SendMem(u"z1");
+  if (z2) g.SendMem(u"z2");
+  if (z3) g.SendMem(u"z3");
+  if (z4 && !z5) g.SendMem(u"z4");
+  if (z5) g.SendMem(u"z5");
+}
+
+}  // namespace
+
+void TJGdata::S_Area() {
+  std::u16string s = u"hn";
+  for (double v : {AreaX1, AreaY1, AreaX2, AreaY2}) {
+    s.push_back(u' ');
+    AppendFloatText(s, v);
+  }
+  SendMem(std::move(s));
+}
+
+void TJGdata::S_LGrp(int32_t lgrp) {
+  if (!w_FlgLGrp && lgrp == w_LGrp) return;
+  SendMem(KeyHex(u"lg", lgrp));
+  w_LGrp = lgrp;
+  w_FlgLGrp = false;
+  w_FlgLay = true;
+}
+
+void TJGdata::S_Lay(int32_t lay) {
+  if (!w_FlgLay && lay == w_Lay) return;
+  SendMem(KeyHex(u"ly", lay));
+  w_Lay = lay;
+  w_FlgLay = false;
+}
+
+void TJGdata::S_Col(int32_t col, int32_t mode) {
+  if (mode == 1) col = MapCol(col);
+  if (!w_FlgCol && col == w_Col) return;
+  SendMem(KeyInt(u"lc", col));
+  w_Col = col;
+  w_FlgCol = false;
+  w_FlgSCol = false;
+}
+
+void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
+  if (mode == 1) ltp = MapLtp(ltp);
+  if (!w_FlgLtp && ltp == w_Ltp) return;
+  SendMem(KeyInt(u"lt", ltp));
+  w_Ltp = ltp;
+  w_FlgLtp = false;
+}
+
+void TJGdata::S_Wid(int32_t wid) {
+  // A host that sent no width record accepts no width command.
+  if (!WidF) return;
+  if (wid == -1) wid = CurWid;
+  if (wid < 0 || wid > 30000) wid = 0;
+  if (!w_FlgWid && wid == w_Wid) return;
+  SendMem(KeyInt(u"lw", wid));
+  w_Wid = wid;
+  w_FlgWid = false;
+}
+
+void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+  if (mode == 1) col = MapCol(col);
+  if (mjs < 0 || mjs > 10) {
+    mjs = CurMjs;
+    if (mjs == 0) mw = CurMjsW, mh = CurMjsH, md = CurMjsD, col = CurMjsC;
+  }
+  const bool changed = w_FlgMjs || mjs != w_Mjs ||
+                       (mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC));
+  if (!changed) return;
+  if (mjs != 0) {
+    SendMem(KeyInt(u"cn", mjs));
+  } else {
+    std::u16string s = u"cn0 ";
+    AppendFloatText(s, mw);
+    s.push_back(u' ');
+    AppendFloatText(s, mh);
+    s.push_back(u' ');
+    AppendFloatText(s, md);
+    s.push_back(u' ');
+    AppendFloatText(s, static_cast<double>(col));
+    SendMem(std::move(s));
+    w_MjsW = mw, w_MjsH = mh, w_MjsD = md, w_MjsC = col;
+  }
+  w_Mjs = mjs;
+  w_FlgMjs = false;
+}
+
+void TJGdata::S_Mbs(int32_t mbs) {
+  if (mbs < 0 || mbs > 8) mbs = 0;
+  if (!w_FlgMbs && mbs == w_Mbs) return;
+  SendMem(KeyInt(u"cc", mbs));
+  w_Mbs = mbs;
+  w_FlgMbs = false;
+}
+
+void TJGdata::S_Font(const std::u16string& fnt) {
+  std::u16string name = writer::StripControls(fnt.empty() || fnt == u"<>" ? CurFont : fnt);
+  if (!w_FlgFont && name == w_Font) return;
+  SendMem(u"cn\"$" + name);
+  w_Font = std::move(name);
+  w_FlgFont = false;
+}
+
+void TJGdata::S_PCol(int32_t col, int32_t mode) {
+  if (mode == 1) col = MapCol(col);
+  if (!w_FlgPCol && col == w_PtCol) return;
+  SendMem(KeyInt(u"pn", col));
+  w_PtCol = col;
+  w_FlgPCol = false;
+}
+
+void TJGdata::S_SCol(int32_t col) {
+  if (col < 0 || col > 0xFFFFFF) col = 0;
+  if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
+  SendMem(KeyInt(u"lc10 ", col));
+  w_SlCol = col;
+  w_FlgSCol = false;
+  // The line sets the host's colour to code 10, so the ordinary colour follows it.
+  w_Col = 10;
+  w_FlgCol = false;
+}
+
+void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
+  if (r < 0 || r > 255) r = 0;
+  if (g < 0 || g > 255) g = 0;
+  if (b < 0 || b > 255) b = 0;
+  S_SCol(r + 256 * g + 65536 * b);
+}
+
+void TJGdata::S_Attr(int32_t att) { SendMarks(*this, att & 1, att & 2, att & 4, att & 8, att & 16); }
+
+void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) { SendMarks(*this, at1, at2, at3, at4, at5); }
+
+void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {
+  SendMarks(*this, at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
+}
+
+int32_t TJGdata::MapCol(int32_t col) {
+  if (col <= 0) return CurCol;
+  if (col <= 9) return col;
+  return AddWrapped(col, 91);
+}
+
+int32_t TJGdata::MapLtp(int32_t ltp) {
+  if (ltp <= 0) return CurLtp;
+  if (ltp <= 9) return ltp;
+  if (ltp <= 18) return ltp + 1;
+  return AddWrapped(ltp, 12);
+}
+
+int32_t TJGdata::ColToRGB(int32_t code) {
+  struct Rgb {
+    int32_t r, g, b;
+  };
+  static const Rgb kStandard[] = {
+      {0, 192, 192}, {0, 0, 0}, {0, 192, 0}, {192, 192, 0}, {192, 0, 192},
+      {0, 0, 255},   {0, 128, 128}, {255, 0, 128}, {255, 128, 255},
+  };
+  static const Rgb kExtended[] = {
+      {0, 0, 0},       {255, 0, 0},     {0, 255, 0},   {0, 0, 255},    {255, 255, 0},   {255, 0, 255},
+      {0, 255, 255},   {0, 0, 0},       {192, 0, 128}, {192, 128, 64}, {255, 128, 0},   {128, 192, 128},
+      {0, 128, 255},   {128, 64, 255},  {192, 192, 192}, {128, 128, 128},
+  };
+  const Rgb* c = nullptr;
+  if (code >= 1 && code <= 9) c = &kStandard[code - 1];
+  if (code >= 101 && code <= 116) c = &kExtended[code - 101];
+  return c ? MakeRGB(c->r, c->g, c->b) : 0;
+}
 
 }  // namespace jw

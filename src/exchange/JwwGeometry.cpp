@@ -1,19 +1,70 @@
-// PLACEHOLDER: replaced by the real implementation.
-#include "exchange/JwwGaibu.h"
+// Line, polyline, point, mark, circle and arc commands.
+#include <cmath>
 
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "exchange/JwwGaibu.h"
+#include "exchange/JwwWriterText.h"
+#include "util/MyFunc.h"
 
 namespace jw {
 
-void TJGdata::S_Line(double x1, double y1, double x2, double y2) {}
-void TJGdata::S_PLineStart() {}
-void TJGdata::S_PLineEnd() {}
-void TJGdata::S_PLine() {}
-void TJGdata::S_PLineReset() {}
-void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {}
-void TJGdata::S_Ten(double x, double y) {}
-void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {}
-void TJGdata::S_Circle(double x, double y, double r) {}
-void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {}
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+  if (writer::Coincide(x1, y1, x2, y2)) return;
+  SendMem(writer::Numbers(u"", {x1, y1, x2, y2}));
+}
+
+void TJGdata::S_PLineStart() { SendMem(u"pl"); }
+
+void TJGdata::S_PLineEnd() { SendMem(u"#"); }
+
+void TJGdata::S_PLine() {
+  const int32_t n = t_PLineN < t_PLine.Length() ? t_PLineN : t_PLine.Length();
+  if (n <= 0) return;
+  if (n == 1) {
+    const TJwwPLine& p = t_PLine[0];
+    S_Line(p.x1, p.y1, p.x2, p.y2);
+    return;
+  }
+  S_PLineStart();
+  for (int32_t i = 0; i < n; ++i) {
+    const TJwwPLine& p = t_PLine[i];
+    S_Line(p.x1, p.y1, p.x2, p.y2);
+  }
+  S_PLineEnd();
+}
+
+void TJGdata::S_PLineReset() {
+  t_PLineN = 0;
+  t_PLine.SetLength(0);
+}
+
+void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+  if (t_PLineN < 0) t_PLineN = 0;
+  ++t_PLineN;
+  // Exactly one more element, which also makes the new index valid after DataFree.
+  t_PLine.SetLength(t_PLineN);
+  t_PLine[t_PLineN - 1] = TJwwPLine{px1, py1, px2, py2};
+}
+
+void TJGdata::S_Ten(double x, double y) { SendMem(writer::Numbers(u"pt ", {x, y})); }
+
+void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
+  if (cod < -7 || cod > 11) cod = -3;
+  if (std::fabs(bai) <= writer::kTol) bai = 1.0;
+  std::u16string s = writer::Numbers(u"pt ", {x, y, bai, ang});
+  s.push_back(u' ');
+  AppendIntText(s, cod);
+  SendMem(std::move(s));
+}
+
+void TJGdata::S_Circle(double x, double y, double r) {
+  if (r <= writer::kTol) return;
+  SendMem(writer::Numbers(u"ci ", {x, y, r}));
+}
+
+void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+  if (r <= writer::kTol) return;
+  if (std::fabs(h) <= writer::kTol) return;
+  SendMem(writer::Numbers(u"ci ", {x, y, r, sa, ea, h, ka}));
+}
 
 }  // namespace jw

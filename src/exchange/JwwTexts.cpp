@@ -1,11 +1,71 @@
-// PLACEHOLDER: replaced by the real implementation.
-#include "exchange/JwwGaibu.h"
+// Text and dimension commands.
+#include <cmath>
 
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "exchange/JwwGaibu.h"
+#include "exchange/JwwWriterText.h"
+#include "util/MyFunc.h"
 
 namespace jw {
 
-void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) {}
-void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2, const std::u16string& m) {}
+namespace {
+
+const char16_t* TextKey(int32_t no) {
+  static const char16_t* const kKeys[] = {u"ch ", u"cv ", u"cs ", u"cr ", u"co ",
+                                          u"cp ", u"ct ", u"ck ", u"cz ", u"c2 "};
+  return no >= 1 && no <= 9 ? kKeys[no] : kKeys[0];
+}
+
+bool IsBlankText(const std::u16string& m) { return RemoveSpaces(m).empty(); }
+
+// The head ends with a blank and the opening quote; the file writer puts the
+// text entry that follows directly behind it on the same line.
+std::u16string Head(const char16_t* key, double x1, double y1, double x2, double y2) {
+  std::u16string s(key);
+  AppendFloatText(s, x1);
+  s.push_back(u' ');
+  AppendFloatText(s, y1);
+  s.push_back(u' ');
+  AppendFloatText(s, x2);
+  s.push_back(u' ');
+  AppendFloatText(s, y2);
+  s.append(u" \"");
+  return s;
+}
+
+}  // namespace
+
+void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) {
+  if (std::fabs(x2) <= writer::kTol && std::fabs(y2) <= writer::kTol) return;
+  if (IsBlankText(m)) return;
+  SendMem(Head(TextKey(no), x1, y1, x2, y2));
+  SendMem(writer::StripControls(m));
+}
+
+void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+                    const std::u16string& m) {
+  if (writer::Coincide(lx1, ly1, lx2, ly2)) return;
+  if (std::fabs(tx2) <= writer::kTol && std::fabs(ty2) <= writer::kTol) return;
+  std::u16string t;
+  if (IsBlankText(m)) {
+    // The line's length, rounded to a multiple of the tolerance in the widest type.
+    const long double d = PointDistance(lx1, ly1, lx2, ly2);
+    const long double steps = std::trunc(d / 1e-10L + 0.5L);
+    t = FloatToText(static_cast<double>(steps * 1e-10L));
+  } else {
+    t = writer::StripControls(m);
+  }
+  SendMem(u"msg");
+  std::u16string line;
+  AppendFloatText(line, lx1);
+  line.push_back(u' ');
+  AppendFloatText(line, ly1);
+  line.push_back(u' ');
+  AppendFloatText(line, lx2);
+  line.push_back(u' ');
+  AppendFloatText(line, ly2);
+  SendMem(std::move(line));
+  SendMem(Head(u"cs ", tx1, ty1, tx2, ty2));
+  SendMem(std::move(t));
+}
 
 }  // namespace jw

@@ -1,0 +1,42 @@
+// Helpers shared by the command writer's files (not part of the public interface).
+#pragma once
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "util/MyFunc.h"
+
+namespace jw::writer {
+
+// A text argument must never start a new line in the answer, or it could
+// smuggle commands into what the host executes: control characters go.
+inline std::u16string StripControls(std::u16string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (char16_t c : s)
+    if (c >= u' ') out.push_back(c);
+  return out;
+}
+
+inline constexpr double kTol = 1e-10;
+
+// Two points coincide when both coordinate differences are strictly below the tolerance.
+inline bool Coincide(double x1, double y1, double x2, double y2) {
+  return std::fabs(x2 - x1) < kTol && std::fabs(y2 - y1) < kTol;
+}
+
+// key (may be empty) followed by the values, separated by single blanks.
+inline std::u16string Numbers(const char16_t* key, std::initializer_list<double> values) {
+  std::u16string s(key);
+  s.reserve(s.size() + 20 * values.size());
+  bool first = true;
+  for (double v : values) {
+    if (!first) s.push_back(u' ');
+    first = false;
+    AppendFloatText(s, v);
+  }
+  return s;
+}
+
+}  // namespace jw::writer

@@ -1,0 +1,409 @@
+// The exchange object's core: initial values, lifecycle, the command buffer
+// and the answer file (joining rule, encodings, failing writes).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+#include "exchange/JwwGaibu.h"
+#include "util/MyFunc.h"
+#include "writer_support.h"
+
+namespace fs = std::filesystem;
+using jw::TJGdata;
+using writer_test::FileLines;
+using writer_test::Lines;
+
+namespace {
+
+const char16_t kDefaultFont[] = u"<ＭＳ ゴシック>";
+
+void ExpectInitialState(const TJGdata& g) {
+  EXPECT_FALSE(g.MojiCode);
+  EXPECT_EQ(g.Jikukaku, 0.0);
+  EXPECT_TRUE(g.ZumenFile.empty());
+  for (double s : g.LGrpScale) EXPECT_EQ(s, 1.0);
+  EXPECT_EQ(g.ZumenXsize, 1189.0);
+  EXPECT_EQ(g.ZumenYsize, 841.0);
+  for (int n = 1; n <= 10; ++n) {
+    EXPECT_EQ(g.Mojisyu[n].W, 3.0);
+    EXPECT_EQ(g.Mojisyu[n].H, 3.0);
+    EXPECT_EQ(g.Mojisyu[n].D, 0.0);
+    EXPECT_EQ(g.Mojisyu[n].C, 2);
+  }
+  EXPECT_FALSE(g.Zusun);
+  EXPECT_EQ(g.AreaX1, 0.0);
+  EXPECT_EQ(g.AreaY2, 0.0);
+  EXPECT_EQ(g.CurLGrp, 0);
+  EXPECT_EQ(g.CurLay, 0);
+  EXPECT_EQ(g.CurCol, 1);
+  EXPECT_EQ(g.CurLtp, 1);
+  EXPECT_EQ(g.CurWid, 0);
+  EXPECT_EQ(g.CurMjs, 1);
+  EXPECT_EQ(g.CurMjsW, 2.0);
+  EXPECT_EQ(g.CurMjsH, 2.0);
+  EXPECT_EQ(g.CurMjsD, 0.0);
+  EXPECT_EQ(g.CurMjsC, 1);
+  EXPECT_TRUE(g.CurFont.empty());
+  ASSERT_EQ(g.IPoints.Length(), 100);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_FALSE(g.IPoints[i].flg);
+    EXPECT_EQ(g.IPoints[i].x, 0.0);
+    EXPECT_EQ(g.IPoints[i].sta, 0);
+  }
+  EXPECT_EQ(g.IPointN, 0);
+  EXPECT_FALSE(g.WidF);
+  ASSERT_EQ(g.LGrpStat.Length(), 16);
+  ASSERT_EQ(g.LGrpName.Length(), 16);
+  ASSERT_EQ(g.LayStat.Length(), 256);
+  ASSERT_EQ(g.LayName.Length(), 256);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(g.LGrpStat[i], 0);
+    EXPECT_TRUE(g.LGrpName[i].empty());
+  }
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(g.LayStat[i], 0);
+    EXPECT_TRUE(g.LayName[i].empty());
+  }
+  EXPECT_EQ(g.EntN, 0);
+  EXPECT_EQ(g.EntNo.Length(), 0);
+  EXPECT_EQ(g.EntLineN, 0);
+  EXPECT_EQ(g.EntLine.Length(), 0);
+  EXPECT_EQ(g.EntTextN, 0);
+  EXPECT_EQ(g.EntText.Length(), 0);
+  EXPECT_EQ(g.EntSldGN, 0);
+  EXPECT_EQ(g.EntSldG.Length(), 0);
+  EXPECT_EQ(g.EntSunLine.att.Col, 1);
+  EXPECT_EQ(g.EntSunLine.att.Ltp, 1);
+  EXPECT_EQ(g.EntSunLine.att.LGrp, 0);
+  EXPECT_EQ(g.EntSunLine.CrvNo, 0);
+  EXPECT_EQ(g.EntSunLine.x1, 0.0);
+  EXPECT_EQ(g.EntSunLine.x2, 1.0);
+  EXPECT_EQ(g.EntSunLine.y2, 0.0);
+  EXPECT_EQ(g.t_MemN, 0);
+  EXPECT_EQ(g.t_Mem.Length(), 0);
+  EXPECT_EQ(g.t_PLineN, 0);
+  EXPECT_EQ(g.t_PLine.Length(), 0);
+  EXPECT_EQ(g.aCol, 0);
+  EXPECT_EQ(g.aSCol, 0);
+
+  const jw::TJwwWorkState w = g.WorkState();
+  EXPECT_TRUE(w.FlgLGrp && w.FlgLay && w.FlgCol && w.FlgLtp && w.FlgWid && w.FlgMjs && w.FlgMbs && w.FlgFont &&
+              w.FlgPCol && w.FlgSCol);
+  EXPECT_EQ(w.IPNo, 0);
+  EXPECT_EQ(w.LGrp, 0);
+  EXPECT_EQ(w.Lay, 0);
+  EXPECT_EQ(w.Col, 1);
+  EXPECT_EQ(w.Ltp, 1);
+  EXPECT_EQ(w.Wid, 0);
+  EXPECT_EQ(w.Mjs, 1);
+  EXPECT_EQ(w.MjsW, 2.0);
+  EXPECT_EQ(w.MjsH, 2.0);
+  EXPECT_EQ(w.MjsD, 0.0);
+  EXPECT_EQ(w.MjsC, 1);
+  EXPECT_EQ(w.Mbs, 0);
+  EXPECT_EQ(w.Font, kDefaultFont);
+  EXPECT_EQ(w.Attr, 0);
+  EXPECT_EQ(w.CrvNo, 0);
+  EXPECT_FALSE(w.CrvFl);
+  EXPECT_FALSE(w.DimFl);
+  EXPECT_EQ(w.PtCol, 1);
+  EXPECT_EQ(w.SlCol, 0);
+}
+
+TEST(WriterCore, NewObjectHasEveryInitialValue) {
+  TJGdata g;
+  ExpectInitialState(g);
+  for (int i = 1; i <= 356; ++i) EXPECT_EQ(g.RGB[i], 0);
+}
+
+TEST(WriterCore, DataInitResetsAUsedObjectExceptColourValues) {
+  TJGdata g;
+  g.MojiCode = true, g.Jikukaku = 30, g.LGrpScale[3] = 50;
+  g.ZumenXsize = 420, g.Mojisyu[4].C = 9, g.Zusun = true, g.AreaX1 = 5, g.CurCol = 7;
+  g.ZumenFile = std::u16string(u"a.drw");
+  g.CurFont = std::u16string(u"x");
+  g.LGrpName[2] = std::u16string(u"walls");
+  g.IPoints[5].flg = true, g.IPoints[5].x = 2, g.IPointN = 1, g.WidF = true;
+  g.LayStat[40] = 3;
+  g.RGB[5] = 0x123456;
+  g.aCol = 9;
+  g.A_Attr(3);
+  g.A_Line(0, 0, 1, 1);
+  g.SendMem(u"lc1");
+  g.S_PLineSet(0, 0, 1, 0);
+  g.S_LGrp(4), g.S_Font(u"f");
+  g.DataInit();
+  ExpectInitialState(g);
+  EXPECT_EQ(g.RGB[5], 0x123456);
+  EXPECT_EQ(FileLines(g), Lines{});
+}
+
+TEST(WriterCore, S_InitRearmsWritingStateAndKeepsTheRest) {
+  TJGdata g;
+  g.WidF = true;
+  g.CurLGrp = 3, g.CurCol = 6;
+  g.A_Attr(5);
+  g.A_Line(0, 0, 1, 1);
+  g.S_LGrp(2), g.S_Lay(4), g.S_Col(7, 0), g.S_Ltp(2, 0), g.S_Wid(9), g.S_Mjs(0, 5, 6, 7, 8, 0), g.S_Mbs(3);
+  g.S_Font(u"f"), g.S_PCol(4, 0), g.S_SCol(99);
+  const int32_t lines = g.t_MemN;
+  g.S_Init();
+  const jw::TJwwWorkState w = g.WorkState();
+  EXPECT_TRUE(w.FlgLGrp && w.FlgLay && w.FlgCol && w.FlgLtp && w.FlgWid && w.FlgMjs && w.FlgMbs && w.FlgFont &&
+              w.FlgPCol && w.FlgSCol);
+  EXPECT_EQ(w.LGrp, 0);
+  EXPECT_EQ(w.Lay, 0);
+  EXPECT_EQ(w.Col, 1);
+  EXPECT_EQ(w.Ltp, 1);
+  EXPECT_EQ(w.Wid, 0);
+  EXPECT_EQ(w.Mjs, 1);
+  EXPECT_EQ(w.MjsW, 2.0);
+  EXPECT_EQ(w.MjsH, 2.0);
+  EXPECT_EQ(w.MjsD, 0.0);
+  EXPECT_EQ(w.MjsC, 1);
+  EXPECT_EQ(w.Mbs, 0);
+  EXPECT_EQ(w.Font, kDefaultFont);
+  EXPECT_EQ(w.PtCol, 1);
+  EXPECT_EQ(w.SlCol, 0);
+  EXPECT_EQ(w.Attr, 5);
+  EXPECT_EQ(g.CurLGrp, 3);
+  EXPECT_EQ(g.CurCol, 6);
+  EXPECT_EQ(g.EntLineN, 1);
+  EXPECT_EQ(g.t_MemN, lines);
+}
+
+TEST(WriterCore, BufferGrowsInBlocksAndKeepsOrder) {
+  TJGdata g;
+  for (int i = 0; i <= 1000; ++i) {
+    g.SendMem(jw::IntToText(i));
+    if (i == 999) {
+      EXPECT_EQ(g.t_Mem.Length(), 1000);
+    }
+  }
+  EXPECT_EQ(g.t_MemN, 1001);
+  EXPECT_EQ(g.t_Mem.Length(), 2000);
+  const Lines lines = FileLines(g);
+  ASSERT_EQ(lines.size(), 1001u);
+  for (int i = 0; i <= 1000; ++i) ASSERT_EQ(lines[i], std::to_string(i));
+}
+
+TEST(WriterCore, EntityOrderListGrowsInBlocks) {
+  TJGdata g;
+  for (int i = 0; i < 1001; ++i) g.A_Line(0, 0, i + 1, 0);
+  EXPECT_EQ(g.EntN, 1001);
+  EXPECT_EQ(g.EntNo.Length(), 2000);
+  EXPECT_EQ(g.EntNo[1000].yn, jw::kEntLine);
+  EXPECT_EQ(g.EntNo[1000].no, 1000);
+  EXPECT_EQ(g.EntLine[1000].x2, 1001.0);
+}
+
+// After DataFree the counts stay while the storage is gone; appending then is
+// a caller error, but must not write outside the arrays (run under ASan).
+TEST(WriterCore, AppendsAfterDataFreeStayInsideTheArrays) {
+  TJGdata g;
+  for (int i = 0; i < 5; ++i) g.SendMem(u"x");
+  g.S_PLineSet(0, 0, 1, 0);
+  g.A_Line(0, 0, 1, 0);
+  g.DataFree();
+  EXPECT_EQ(g.t_MemN, 5);
+  EXPECT_EQ(g.t_Mem.Length(), 0);
+  EXPECT_EQ(g.LayStat.Length(), 0);
+  EXPECT_EQ(g.IPoints.Length(), 0);
+  EXPECT_EQ(g.t_PLineN, 1);
+  EXPECT_EQ(g.t_PLine.Length(), 0);
+
+  g.S_PLine();
+  EXPECT_EQ(g.t_MemN, 5);  // nothing left to write
+  EXPECT_EQ(g.AnswerBytes(), "hq\r\n");
+  g.SendMem(u"lc3");
+  ASSERT_GE(g.t_Mem.Length(), g.t_MemN);
+  EXPECT_EQ(g.t_Mem[g.t_MemN - 1], u"lc3");
+  g.S_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"");
+  g.S_PLineSet(1, 1, 2, 2);
+  ASSERT_GE(g.t_PLine.Length(), g.t_PLineN);
+  EXPECT_EQ(g.t_PLine[g.t_PLineN - 1].x2, 2.0);
+  g.A_Line(0, 0, 2, 0);
+  ASSERT_GE(g.EntNo.Length(), g.EntN);
+  ASSERT_GE(g.EntLine.Length(), g.EntLineN);
+  EXPECT_EQ(g.EntLine[g.EntLineN - 1].x2, 2.0);
+  EXPECT_EQ(g.AnswerBytes().substr(0, 2), "\r\n");  // the freed entries are gone, empty
+
+  g.DataInit();
+  g.SendMem(u"lc1");
+  EXPECT_EQ(g.AnswerBytes(), "lc1\r\n");
+}
+
+TEST(WriterCore, AnswerBytes) {
+  struct Row {
+    const char* name;
+    std::vector<std::u16string> entries;
+    bool utf8;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {"empty, ANSI", {}, false, "hq\r\n"},
+      {"empty, UTF-8", {}, true, "\xEF\xBB\xBFhq\r\n"},
+      {"every line ends with CR LF", {u"lc1", u"0 0 1 0"}, false, "lc1\r\n0 0 1 0\r\n"},
+      {"head joins its text", {u"ch 10 20 1 0 \"", u"abc"}, false, "ch 10 20 1 0 \"abc\r\n"},
+      {"quote entry last stands alone", {u"lc1", u"x \""}, false, "lc1\r\nx \"\r\n"},
+      {"joined entry is not examined", {u"a\"", u"b\"", u"c"}, false, "a\"b\"\r\nc\r\n"},
+      {"empty entry is an empty line", {u"", u"lc1"}, false, "\r\nlc1\r\n"},
+      {"empty entry after a quote joins", {u"a\"", u"", u"b"}, false, "a\"\r\nb\r\n"},
+      {"a lone quote entry joins", {u"\"", u"t"}, false, "\"t\r\n"},
+      {"Japanese in the ANSI code page",
+       {u"ch 0 0 1 0 \"", u"日本"},
+       false,
+       "ch 0 0 1 0 \"\x93\xFA\x96\x7B\r\n"},
+      {"Japanese in UTF-8",
+       {u"ch 0 0 1 0 \"", u"日本"},
+       true,
+       "\xEF\xBB\xBF"
+       "ch 0 0 1 0 \"\xE6\x97\xA5\xE6\x9C\xAC\r\n"},
+      {"full-width font and half-width kana in the ANSI code page",
+       {u"cn\"$ＭＳ ゴシック", u"ｱ"},
+       false,
+       "cn\"$\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E\r\n\xB1\r\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TJGdata g;
+    g.MojiCode = r.utf8;
+    for (const auto& e : r.entries) g.SendMem(e);
+    EXPECT_EQ(g.AnswerBytes(), r.bytes);
+  }
+}
+
+TEST(WriterCore, StopEmptiesTheBuffer) {
+  TJGdata g;
+  for (int i = 0; i < 1500; ++i) g.S_Line(0, 0, 1, i);
+  g.StopJwwGaibu();
+  EXPECT_EQ(g.t_MemN, 0);
+  EXPECT_EQ(g.t_Mem.Length(), 0);
+  EXPECT_EQ(g.AnswerBytes(), "hq\r\n");
+  g.S_Line(0, 0, 1, 0);
+  EXPECT_EQ(g.AnswerBytes(), "0 0 1 0\r\n");
+}
+
+// A private folder for the file tests, removed afterwards.
+class WriterFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
+    dir_ = fs::temp_directory_path() / ("t638-writer-" + std::to_string(tick));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  static std::u16string U16(const fs::path& p) { return p.u16string(); }
+  static std::string Read(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  static void Write(const fs::path& p, const std::string& bytes) {
+    std::ofstream f(p, std::ios::binary);
+    f << bytes;
+  }
+  std::set<std::string> Names() const {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
+    return out;
+  }
+  static void Fill(TJGdata& g) {
+    g.S_LGrp(0);
+    for (int i = 0; i < 100; ++i) g.S_Line(0, 0, 100, i);
+    g.S_Text(0, 0, 0, 1, 0, u"寸法");
+  }
+  fs::path dir_;
+};
+
+TEST_F(WriterFile, SaveReplacesTheWholeFileAndCanRepeat) {
+  const fs::path target = dir_ / "JWC_TEMP.TXT";
+  Write(target, std::string(10000, 'x'));
+  TJGdata g;
+  Fill(g);
+  EXPECT_TRUE(g.SaveTempFile(U16(target)));
+  EXPECT_EQ(Read(target), g.AnswerBytes());
+  EXPECT_TRUE(g.SaveTempFile(U16(target)));
+  EXPECT_EQ(Read(target), g.AnswerBytes());
+  EXPECT_EQ(Names(), std::set<std::string>{"JWC_TEMP.TXT"});
+}
+
+TEST_F(WriterFile, SaveWithEmptyBufferWritesHq) {
+  const fs::path target = dir_ / "JWC_TEMP.TXT";
+  TJGdata g;
+  g.MojiCode = true;
+  EXPECT_TRUE(g.SaveTempFile(U16(target)));
+  EXPECT_EQ(Read(target), "\xEF\xBB\xBFhq\r\n");
+}
+
+TEST_F(WriterFile, MissingFolderWritesNothing) {
+  TJGdata g;
+  Fill(g);
+  EXPECT_FALSE(g.SaveTempFile(U16(dir_ / "missing" / "JWC_TEMP.TXT")));
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(WriterFile, FolderInThePlaceOfTheFileIsLeftAlone) {
+  fs::create_directory(dir_ / "JWC_TEMP.TXT");
+  TJGdata g;
+  Fill(g);
+  EXPECT_FALSE(g.SaveTempFile(U16(dir_ / "JWC_TEMP.TXT")));
+  EXPECT_TRUE(fs::is_directory(dir_ / "JWC_TEMP.TXT"));
+  EXPECT_EQ(Names(), std::set<std::string>{"JWC_TEMP.TXT"});
+}
+
+// A read-only file can be neither replaced nor deleted: it stays as it was,
+// and no temporary file is left beside it.
+TEST_F(WriterFile, ReadOnlyTargetStaysUnchanged) {
+  const fs::path target = dir_ / "JWC_TEMP.TXT";
+  Write(target, "hk 0\r\n");
+  fs::permissions(target, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  TJGdata g;
+  Fill(g);
+  EXPECT_FALSE(g.SaveTempFile(U16(target)));
+  EXPECT_EQ(Read(target), "hk 0\r\n");
+  EXPECT_EQ(Names(), std::set<std::string>{"JWC_TEMP.TXT"});
+}
+
+#ifndef _WIN32
+// A write that fails half-way (here: the file size limit, as with a full
+// disk) must not leave the host's own input to be read back as commands.
+TEST_F(WriterFile, FailedWriteDeletesTheTargetAndLeavesNoTemporary) {
+  const fs::path target = dir_ / "JWC_TEMP.TXT";
+  Write(target, "hk 0\r\nlg0\r\n");
+  TJGdata g;
+  Fill(g);
+  ASSERT_GT(g.AnswerBytes().size(), 512u);
+
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 256;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = g.SaveTempFile(U16(target));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(Names().empty());
+}
+#endif
+
+}  // namespace
