@@ -1,0 +1,186 @@
+# Drives the real t638 window under Wine on a virtual X screen, with real key
+# presses. Sourced by each scenario; the scenario's file name is its name.
+#
+# Environment (set by the CTest registration):
+#   T638_EXE        the Windows t638.exe to run (64-bit: this kernel runs no 32-bit code)
+#   T638_FIXTURES   folder of the fixture files
+#   T638_E2E_WORK   folder for the Wine prefix and every scenario's artifacts
+#
+# Each scenario gets $WORK (kept after the run: screenshots, Wine's log and
+# the files the tool left in $APP, the program's folder).
+set -uo pipefail
+
+SCENARIO=$(basename "$0" .sh)
+HARNESS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+: "${T638_EXE:?}" "${T638_FIXTURES:?}" "${T638_E2E_WORK:?}"
+WORK=$T638_E2E_WORK/$SCENARIO
+APP=$WORK/app
+FORM_CAPTION='t638 - 矩形を作図'
+APP_TITLE='t638 - 矩形の作図'
+APP_PID=
+XVFB_PID=
+FAILED=0
+
+export WINEPREFIX=$T638_E2E_WORK/wineprefix
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8
+unset WINEARCH
+
+log() { printf '[%s] %s\n' "$SCENARIO" "$*"; }
+
+# fail MESSAGE: records the failure with a screenshot of the moment; the
+# scenario ends at once.
+fail() {
+  log "FAIL: $*"
+  FAILED=1
+  if [ -n "${DISPLAY:-}" ] && [ -n "$XVFB_PID" ]; then
+    import -window root "$WORK/failure.png" 2>/dev/null && log "screen at failure: $WORK/failure.png"
+  fi
+  exit 1
+}
+
+cleanup() {
+  local status=$?
+  if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then
+    kill "$APP_PID" 2>/dev/null
+  fi
+  # The prefix is this suite's own and the lock below is held: every Wine
+  # process in it is this scenario's.
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
+  if ((status != 0 || FAILED)); then
+    log "artifacts kept in $WORK:"
+    ls -l "$WORK" "$APP" 2>/dev/null | sed 's/^/    /'
+  else
+    rm -f "$APP/t638.exe"
+  fi
+}
+trap cleanup EXIT
+
+# One scenario at a time per prefix: they share it and its wineserver.
+mkdir -p "$T638_E2E_WORK"
+exec 9>"$T638_E2E_WORK/.lock"
+flock 9
+
+# A fresh prefix once per build folder, with the CJK font mapped.
+prepare_prefix() {
+  [ -f "$WINEPREFIX/.t638-ready" ] && return 0
+  log "creating the Wine prefix $WINEPREFIX"
+  rm -rf "$WINEPREFIX"
+  wineboot -i >"$T638_E2E_WORK/wineboot.log" 2>&1
+  wine regedit "$HARNESS_DIR/font.reg" >>"$T638_E2E_WORK/wineboot.log" 2>&1
+  wineserver -w
+  grep -q '"Tahoma"="Noto Sans CJK JP"' "$WINEPREFIX/user.reg" || fail "the font mapping did not reach the prefix"
+  touch "$WINEPREFIX/.t638-ready"
+}
+
+start_display() {
+  local fdfile=$WORK/display i
+  : >"$fdfile"
+  Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp 8>"$fdfile" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$fdfile" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start (see $WORK/xvfb.log)"
+    sleep 0.1
+  done
+  [ -s "$fdfile" ] || fail "Xvfb gave no display number"
+  export DISPLAY=":$(head -n1 "$fdfile")"
+}
+
+# setup [FIXTURE-FOR-JWC_TEMP.TXT [FIXTURE-FOR-t638.dat]]: the program's folder
+# as the host leaves it, then Wine and the screen.
+setup() {
+  rm -rf "$WORK"
+  mkdir -p "$APP"
+  cp "$T638_EXE" "$APP/t638.exe" || fail "no program at $T638_EXE"
+  if [ -n "${1:-}" ]; then cp "$T638_FIXTURES/$1" "$APP/JWC_TEMP.TXT" || fail "missing fixture $1"; fi
+  if [ -n "${2:-}" ]; then cp "$T638_FIXTURES/$2" "$APP/t638.dat" || fail "missing fixture $2"; fi
+  prepare_prefix
+  start_display
+}
+
+# launch: starts the tool the way the host does (no options) and waits for
+# its window; FORM is its X window.
+launch() {
+  (cd "$APP" && exec wine ./t638.exe) >"$WORK/wine.log" 2>&1 &
+  APP_PID=$!
+  FORM=$(find_window "$FORM_CAPTION") || fail "the dialog did not open"
+  focus "$FORM"
+}
+
+# find_window CAPTION: the X window with exactly this caption, waiting up to a minute.
+find_window() {
+  local ids
+  ids=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null) || return 1
+  head -n1 <<<"$ids"
+}
+
+# window_open CAPTION: true when such a window is shown now.
+window_open() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+
+# wait_closed CAPTION: waits up to 10 s for the window to go away.
+wait_closed() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    window_open "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+focus() { xdotool windowfocus --sync "$1" || fail "cannot focus window $1"; }
+
+key() { xdotool key --delay 80 "$@" || fail "xdotool key $*"; sleep 0.2; }
+
+type_text() { xdotool type --delay 80 "$1" || fail "xdotool type $1"; sleep 0.2; }
+
+screenshot() { import -window root "$WORK/$1.png" || fail "screenshot $1"; }
+
+# wait_exit: the tool must end by itself once its window is closed.
+wait_exit() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$APP_PID" 2>/dev/null && fail "the tool is still running 30 s after its window should have closed"
+  wait "$APP_PID"
+  local status=$?
+  APP_PID=
+  ((status == 0)) || fail "the tool ended with status $status"
+}
+
+# expect_file NAME FIXTURE: the file the tool left in its folder has exactly
+# the fixture's bytes.
+expect_file() {
+  [ -f "$APP/$1" ] || fail "$1 is missing"
+  cmp -s "$APP/$1" "$T638_FIXTURES/$2" || {
+    log "expected $1 (= $2):"; od -c "$T638_FIXTURES/$2" | head -20
+    log "got:"; od -c "$APP/$1" | head -20
+    fail "$1 differs from $2"
+  }
+}
+
+# settings_line N: line N (from 1) of the settings file, without BOM and CR.
+settings_line() {
+  [ -f "$APP/t638.dat" ] || fail "the settings file t638.dat is missing"
+  sed -n "${1}p" "$APP/t638.dat" | sed '1s/^\xEF\xBB\xBF//; s/\r$//'
+}
+
+# expect_settings LINE=VALUE...: the settings file holds these lines.
+expect_settings() {
+  local pair n want got
+  for pair in "$@"; do
+    n=${pair%%=*}
+    want=${pair#*=}
+    got=$(settings_line "$n")
+    [ "$got" = "$want" ] || fail "settings line $n is '$got', expected '$want'"
+  done
+  [ "$(head -c3 "$APP/t638.dat" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "t638.dat has no UTF-8 byte-order mark"
+}
+
+pass() { log "passed"; exit 0; }
