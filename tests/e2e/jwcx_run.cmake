@@ -1,0 +1,73 @@
+# jwcx run end to end: scripts whose answers are compared byte for byte with
+# files checked by hand, script errors with their messages, and wrong usage.
+set(jwcx_run_dir ${CMAKE_CURRENT_LIST_DIR}/jwcx_run)
+
+# jwcx_run_case(NAME SCRIPT file [IN exchange] [STDIN] [RC n] [EXPECT answer]
+#               [STDERR regex] [STDOUT regex] [OUT relative-path] [BEFORE text] [ARGS a|b|c])
+# ARGS replaces the usual "[--in {IN}] --out {OUT} {SCRIPT}"; {IN}, {OUT},
+# {SCRIPT} and {WORK} stand for the paths.
+function(jwcx_run_case name)
+  cmake_parse_arguments(C "STDIN" "SCRIPT;IN;RC;EXPECT;STDERR;STDOUT;OUT;BEFORE;ARGS" "" ${ARGN})
+  if(NOT DEFINED C_RC)
+    set(C_RC 0)
+  endif()
+  if(NOT DEFINED C_OUT)
+    set(C_OUT answer.txt)
+  endif()
+  set(emu "")
+  if(CMAKE_CROSSCOMPILING)
+    set(emu ${CMAKE_CROSSCOMPILING_EMULATOR})
+  endif()
+  add_test(NAME jwcx_run.${name}
+           COMMAND ${CMAKE_COMMAND}
+                   -DJWCX=$<TARGET_FILE:jwcx> "-DEMU=${emu}"
+                   -DSCRIPT=${C_SCRIPT} -DIN=${C_IN} -DSTDIN=${C_STDIN} -DRC=${C_RC}
+                   -DEXPECT=${C_EXPECT} "-DSTDERR=${C_STDERR}" "-DSTDOUT=${C_STDOUT}"
+                   -DOUT=${C_OUT} "-DBEFORE=${C_BEFORE}" "-DARGS=${C_ARGS}"
+                   -DWORK=${CMAKE_BINARY_DIR}/e2e-jwcx-run/${name}
+                   -P ${jwcx_run_dir}/check.cmake)
+  set_tests_properties(jwcx_run.${name} PROPERTIES LABELS jwcx)
+endfunction()
+
+# Answers.
+foreach(case attributes geometry texts texts_utf8 solids buffer stop empty rectangle syntax)
+  jwcx_run_case(${case} SCRIPT ${jwcx_run_dir}/${case}.jwcx EXPECT ${jwcx_run_dir}/${case}.answer)
+endforeach()
+jwcx_run_case(stdin SCRIPT ${jwcx_run_dir}/rectangle.jwcx STDIN EXPECT ${jwcx_run_dir}/rectangle.answer)
+jwcx_run_case(stdin_dash SCRIPT ${jwcx_run_dir}/rectangle.jwcx STDIN ARGS "--out={OUT}|-"
+              EXPECT ${jwcx_run_dir}/rectangle.answer)
+
+# Script errors: one message naming the script and line, exit 2, nothing written.
+set(err ${jwcx_run_dir}/errors)
+function(jwcx_run_error name message)
+  jwcx_run_case(error_${name} SCRIPT ${err}/${name}.jwcx RC 2
+                STDERR "^jwcx run: [^\n]*${name}\\.jwcx:${message}\n$" ${ARGN})
+endfunction()
+jwcx_run_error(unknown_op "2: unknown operation 'S_Foo'")
+jwcx_run_error(arity "1: S_Line takes 4 arguments, got 3")
+jwcx_run_error(attr_arity "1: S_Attr takes 1 or 5 arguments, got 2")
+jwcx_run_error(extra_arg "1: StopJwwGaibu takes 0 arguments, got 1")
+jwcx_run_error(bad_real "3: argument 3 of S_Circle: '1,5' is not a number")
+jwcx_run_error(bad_int "1: argument 1 of S_Col: '1\\.5' is not an integer")
+jwcx_run_error(big_int "1: argument 1 of S_LGrp: '2147483648' is out of range for a 32-bit integer")
+jwcx_run_error(bad_bool "1: argument 2 of S_Attr: expected true or false, got '1'")
+jwcx_run_error(set_field "1: set: unknown field 'Foo'")
+jwcx_run_error(set_value "1: value of WidF: expected true or false, got 'yes'")
+jwcx_run_error(not_utf8 "1: the line is not valid UTF-8")
+jwcx_run_error(late "5: argument 3 of S_Line: 'x' is not a number" BEFORE "hq\r\n")
+jwcx_run_case(error_stdin SCRIPT ${err}/arity.jwcx STDIN RC 2
+              STDERR "^jwcx run: <stdin>:1: S_Line takes 4 arguments, got 3\n$")
+
+# Wrong usage and files that cannot be read or written.
+jwcx_run_case(help ARGS "--help" STDOUT "usage: jwcx run \\[--in EXCHANGE\\] --out ANSWER \\[SCRIPT\\].*Example")
+jwcx_run_case(missing_script ARGS "--out|{OUT}|{WORK}/none.jwcx" RC 2 STDERR "cannot read script '.*none\\.jwcx'")
+jwcx_run_case(missing_out SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "{SCRIPT}" RC 2
+              STDERR "--out ANSWER is required")
+jwcx_run_case(unknown_option SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--fast|--out|{OUT}|{SCRIPT}" RC 2
+              STDERR "unknown option '--fast'")
+jwcx_run_case(two_scripts SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--out|{OUT}|{SCRIPT}|{SCRIPT}" RC 2
+              STDERR "more than one script")
+jwcx_run_case(missing_exchange SCRIPT ${jwcx_run_dir}/rectangle.jwcx IN ${jwcx_run_dir}/none.txt RC 2
+              STDERR "cannot read exchange file '.*none\\.txt'")
+jwcx_run_case(unwritable_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx OUT missing/answer.txt RC 1
+              STDERR "cannot write answer file '.*missing/answer\\.txt'")

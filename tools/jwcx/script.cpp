@@ -1,0 +1,414 @@
+#include "script.h"
+
+#include <cstdint>
+#include <set>
+#include <utility>
+
+#include "util/MyFunc.h"
+#include "util/Utf.h"
+
+namespace jwcx {
+
+namespace {
+
+using jw::TJGdata;
+
+struct Value {
+  int32_t i = 0;
+  double d = 0;
+  bool b = false;
+  std::u16string s;
+};
+using Values = std::vector<Value>;
+
+// Argument kinds in an operation's signature: i integer, r real, b true/false, t text.
+struct Op {
+  const char* name;
+  const char* sig;
+  void (*fn)(TJGdata&, const Values&);
+  // Used instead of fn by the operations that can fail (file access).
+  bool (*checked)(TJGdata&, const Values&) = nullptr;
+  const char* failure = nullptr;
+};
+
+int32_t I(const Values& a, size_t k) { return a[k].i; }
+double R(const Values& a, size_t k) { return a[k].d; }
+bool B(const Values& a, size_t k) { return a[k].b; }
+const std::u16string& T(const Values& a, size_t k) { return a[k].s; }
+
+// clang-format off
+const Op kOps[] = {
+  {"DataInit", "", [](TJGdata& g, const Values&) { g.DataInit(); }},
+  {"StopJwwGaibu", "", [](TJGdata& g, const Values&) { g.StopJwwGaibu(); }},
+  {"OpenTempFile", "t", nullptr, [](TJGdata& g, const Values& a) { return g.OpenTempFile(T(a, 0)); },
+   "could not read the exchange file"},
+  {"SaveTempFile", "t", nullptr, [](TJGdata& g, const Values& a) { return g.SaveTempFile(T(a, 0)); },
+   "could not write the answer file"},
+  {"S_Init", "", [](TJGdata& g, const Values&) { g.S_Init(); }},
+  {"SendMem", "t", [](TJGdata& g, const Values& a) { g.SendMem(T(a, 0)); }},
+  {"S_Comment", "t", [](TJGdata& g, const Values& a) { g.S_Comment(T(a, 0)); }},
+
+  {"S_Area", "", [](TJGdata& g, const Values&) { g.S_Area(); }},
+  {"S_LGrp", "i", [](TJGdata& g, const Values& a) { g.S_LGrp(I(a, 0)); }},
+  {"S_Lay", "i", [](TJGdata& g, const Values& a) { g.S_Lay(I(a, 0)); }},
+  {"S_Col", "ii", [](TJGdata& g, const Values& a) { g.S_Col(I(a, 0), I(a, 1)); }},
+  {"S_Ltp", "ii", [](TJGdata& g, const Values& a) { g.S_Ltp(I(a, 0), I(a, 1)); }},
+  {"S_Wid", "i", [](TJGdata& g, const Values& a) { g.S_Wid(I(a, 0)); }},
+  {"S_Mjs", "irrrii", [](TJGdata& g, const Values& a) {
+     g.S_Mjs(I(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5)); }},
+  {"S_Mbs", "i", [](TJGdata& g, const Values& a) { g.S_Mbs(I(a, 0)); }},
+  {"S_Font", "t", [](TJGdata& g, const Values& a) { g.S_Font(T(a, 0)); }},
+  {"S_PCol", "ii", [](TJGdata& g, const Values& a) { g.S_PCol(I(a, 0), I(a, 1)); }},
+  {"S_SCol", "i", [](TJGdata& g, const Values& a) { g.S_SCol(I(a, 0)); }},
+  {"S_SColRGB", "iii", [](TJGdata& g, const Values& a) { g.S_SColRGB(I(a, 0), I(a, 1), I(a, 2)); }},
+  {"S_Attr", "i", [](TJGdata& g, const Values& a) { g.S_Attr(I(a, 0)); }},
+  {"S_Attr", "bbbbb", [](TJGdata& g, const Values& a) { g.S_Attr(B(a, 0), B(a, 1), B(a, 2), B(a, 3), B(a, 4)); }},
+  {"S_Attr", "iiiii", [](TJGdata& g, const Values& a) { g.S_Attr(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)); }},
+
+  {"S_Line", "rrrr", [](TJGdata& g, const Values& a) { g.S_Line(R(a, 0), R(a, 1), R(a, 2), R(a, 3)); }},
+  {"S_PLineStart", "", [](TJGdata& g, const Values&) { g.S_PLineStart(); }},
+  {"S_PLineEnd", "", [](TJGdata& g, const Values&) { g.S_PLineEnd(); }},
+  {"S_PLine", "", [](TJGdata& g, const Values&) { g.S_PLine(); }},
+  {"S_PLineReset", "", [](TJGdata& g, const Values&) { g.S_PLineReset(); }},
+  {"S_PLineSet", "rrrr", [](TJGdata& g, const Values& a) { g.S_PLineSet(R(a, 0), R(a, 1), R(a, 2), R(a, 3)); }},
+  {"S_Ten", "rr", [](TJGdata& g, const Values& a) { g.S_Ten(R(a, 0), R(a, 1)); }},
+  {"S_Mark", "rrrri", [](TJGdata& g, const Values& a) { g.S_Mark(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4)); }},
+  {"S_Circle", "rrr", [](TJGdata& g, const Values& a) { g.S_Circle(R(a, 0), R(a, 1), R(a, 2)); }},
+  {"S_Arc", "rrrrrrr", [](TJGdata& g, const Values& a) {
+     g.S_Arc(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6)); }},
+  {"S_Text", "irrrrt", [](TJGdata& g, const Values& a) {
+     g.S_Text(I(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), T(a, 5)); }},
+  {"S_Dim", "rrrrrrrrt", [](TJGdata& g, const Values& a) {
+     g.S_Dim(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7), T(a, 8)); }},
+  {"S_Solid2", "rrrr", [](TJGdata& g, const Values& a) { g.S_Solid2(R(a, 0), R(a, 1), R(a, 2), R(a, 3)); }},
+  {"S_Solid3", "rrrrrr", [](TJGdata& g, const Values& a) {
+     g.S_Solid3(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5)); }},
+  {"S_Solid4", "rrrrrrrr", [](TJGdata& g, const Values& a) {
+     g.S_Solid4(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7)); }},
+  {"S_SolidC", "rrrrrrri", [](TJGdata& g, const Values& a) {
+     g.S_SolidC(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), I(a, 7)); }},
+  {"S_SolidD", "rrrrrrri", [](TJGdata& g, const Values& a) {
+     g.S_SolidD(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), I(a, 7)); }},
+  {"S_SolidO", "rrrrrrrr", [](TJGdata& g, const Values& a) {
+     g.S_SolidO(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7)); }},
+  {"S_SolidG", "rrrrrrrr", [](TJGdata& g, const Values& a) {
+     g.S_SolidG(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7)); }},
+  {"S_EntAll", "iiiiiiii", [](TJGdata& g, const Values& a) {
+     g.S_EntAll(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5), I(a, 6), I(a, 7)); }},
+  {"S_EntAllp", "iiiiiiii", [](TJGdata& g, const Values& a) {
+     g.S_EntAllp(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5), I(a, 6), I(a, 7)); }},
+
+  {"A_LGrp", "i", [](TJGdata& g, const Values& a) { g.A_LGrp(I(a, 0)); }},
+  {"A_Lay", "i", [](TJGdata& g, const Values& a) { g.A_Lay(I(a, 0)); }},
+  {"A_Col", "ii", [](TJGdata& g, const Values& a) { g.A_Col(I(a, 0), I(a, 1)); }},
+  {"A_Ltp", "ii", [](TJGdata& g, const Values& a) { g.A_Ltp(I(a, 0), I(a, 1)); }},
+  {"A_Wid", "i", [](TJGdata& g, const Values& a) { g.A_Wid(I(a, 0)); }},
+  {"A_Mjs", "irrrii", [](TJGdata& g, const Values& a) {
+     g.A_Mjs(I(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5)); }},
+  {"A_Mbs", "i", [](TJGdata& g, const Values& a) { g.A_Mbs(I(a, 0)); }},
+  {"A_Font", "t", [](TJGdata& g, const Values& a) { g.A_Font(T(a, 0)); }},
+  {"A_PCol", "ii", [](TJGdata& g, const Values& a) { g.A_PCol(I(a, 0), I(a, 1)); }},
+  {"A_SCol", "i", [](TJGdata& g, const Values& a) { g.A_SCol(I(a, 0)); }},
+  {"A_SColRGB", "iii", [](TJGdata& g, const Values& a) { g.A_SColRGB(I(a, 0), I(a, 1), I(a, 2)); }},
+  {"A_Attr", "i", [](TJGdata& g, const Values& a) { g.A_Attr(I(a, 0)); }},
+  {"A_Line", "rrrr", [](TJGdata& g, const Values& a) { g.A_Line(R(a, 0), R(a, 1), R(a, 2), R(a, 3)); }},
+  {"A_Ten", "rr", [](TJGdata& g, const Values& a) { g.A_Ten(R(a, 0), R(a, 1)); }},
+  {"A_Mark", "rrrri", [](TJGdata& g, const Values& a) { g.A_Mark(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4)); }},
+  {"A_Circle", "rrr", [](TJGdata& g, const Values& a) { g.A_Circle(R(a, 0), R(a, 1), R(a, 2)); }},
+  {"A_Arc", "rrrrrrr", [](TJGdata& g, const Values& a) {
+     g.A_Arc(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6)); }},
+  {"A_Text", "irrrrt", [](TJGdata& g, const Values& a) {
+     g.A_Text(I(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), T(a, 5)); }},
+  {"A_Dim", "rrrrrrrrt", [](TJGdata& g, const Values& a) {
+     g.A_Dim(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7), T(a, 8)); }},
+  {"A_Solid2", "rrrr", [](TJGdata& g, const Values& a) { g.A_Solid2(R(a, 0), R(a, 1), R(a, 2), R(a, 3)); }},
+  {"A_Solid3", "rrrrrr", [](TJGdata& g, const Values& a) {
+     g.A_Solid3(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5)); }},
+  {"A_Solid4", "rrrrrrrr", [](TJGdata& g, const Values& a) {
+     g.A_Solid4(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7)); }},
+  {"A_SolidC", "rrrrrrri", [](TJGdata& g, const Values& a) {
+     g.A_SolidC(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), I(a, 7)); }},
+  {"A_SolidD", "rrrrrrri", [](TJGdata& g, const Values& a) {
+     g.A_SolidD(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), I(a, 7)); }},
+  {"A_SolidO", "rrrrrrrr", [](TJGdata& g, const Values& a) {
+     g.A_SolidO(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7)); }},
+  {"A_SolidG", "rrrrrrrr", [](TJGdata& g, const Values& a) {
+     g.A_SolidG(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7)); }},
+};
+
+// The public scalar fields that `set` reaches.
+struct Field {
+  const char* name;
+  char kind;  // as in a signature
+  void (*fn)(TJGdata&, const Value&);
+};
+
+const Field kFields[] = {
+  {"MojiCode", 'b', [](TJGdata& g, const Value& v) { g.MojiCode = v.b; }},
+  {"Jikukaku", 'r', [](TJGdata& g, const Value& v) { g.Jikukaku = v.d; }},
+  {"ZumenFile", 't', [](TJGdata& g, const Value& v) { g.ZumenFile = v.s; }},
+  {"ZumenXsize", 'r', [](TJGdata& g, const Value& v) { g.ZumenXsize = v.d; }},
+  {"ZumenYsize", 'r', [](TJGdata& g, const Value& v) { g.ZumenYsize = v.d; }},
+  {"Zusun", 'b', [](TJGdata& g, const Value& v) { g.Zusun = v.b; }},
+  {"AreaX1", 'r', [](TJGdata& g, const Value& v) { g.AreaX1 = v.d; }},
+  {"AreaY1", 'r', [](TJGdata& g, const Value& v) { g.AreaY1 = v.d; }},
+  {"AreaX2", 'r', [](TJGdata& g, const Value& v) { g.AreaX2 = v.d; }},
+  {"AreaY2", 'r', [](TJGdata& g, const Value& v) { g.AreaY2 = v.d; }},
+  {"CurLGrp", 'i', [](TJGdata& g, const Value& v) { g.CurLGrp = v.i; }},
+  {"CurLay", 'i', [](TJGdata& g, const Value& v) { g.CurLay = v.i; }},
+  {"CurCol", 'i', [](TJGdata& g, const Value& v) { g.CurCol = v.i; }},
+  {"CurLtp", 'i', [](TJGdata& g, const Value& v) { g.CurLtp = v.i; }},
+  {"CurWid", 'i', [](TJGdata& g, const Value& v) { g.CurWid = v.i; }},
+  {"CurMjs", 'i', [](TJGdata& g, const Value& v) { g.CurMjs = v.i; }},
+  {"CurMjsW", 'r', [](TJGdata& g, const Value& v) { g.CurMjsW = v.d; }},
+  {"CurMjsH", 'r', [](TJGdata& g, const Value& v) { g.CurMjsH = v.d; }},
+  {"CurMjsD", 'r', [](TJGdata& g, const Value& v) { g.CurMjsD = v.d; }},
+  {"CurMjsC", 'i', [](TJGdata& g, const Value& v) { g.CurMjsC = v.i; }},
+  {"CurFont", 't', [](TJGdata& g, const Value& v) { g.CurFont = v.s; }},
+  {"WidF", 'b', [](TJGdata& g, const Value& v) { g.WidF = v.b; }},
+};
+// clang-format on
+
+struct Token {
+  std::u16string text;
+  bool quoted = false;
+};
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+std::vector<Token> Tokenize(std::u16string_view line) {
+  std::vector<Token> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (IsBlank(line[i])) {
+      ++i;
+      continue;
+    }
+    if (line[i] == u'"') {
+      out.push_back({std::u16string(line.substr(i + 1)), true});
+      break;
+    }
+    size_t j = i;
+    while (j < line.size() && !IsBlank(line[j])) ++j;
+    out.push_back({std::u16string(line.substr(i, j - i)), false});
+    i = j;
+  }
+  return out;
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+std::string Quote(std::u16string_view s) {
+  std::string q(1, '\'');
+  jw::AppendUtf16ToUtf8(q, s);
+  q.push_back('\'');
+  return q;
+}
+
+// Decimal with an optional sign, within 32 bits.
+bool ParseInt(std::u16string_view s, int32_t& out, std::string& why) {
+  size_t i = 0;
+  bool neg = false;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
+  if (i == s.size()) {
+    why = Quote(s) + " is not an integer";
+    return false;
+  }
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) {
+      why = Quote(s) + " is not an integer";
+      return false;
+    }
+    v = v * 10 + (s[i] - u'0');
+    if (v > 2147483648LL) {
+      why = Quote(s) + " is out of range for a 32-bit integer";
+      return false;
+    }
+  }
+  if (neg) v = -v;
+  if (v > 2147483647LL) {
+    why = Quote(s) + " is out of range for a 32-bit integer";
+    return false;
+  }
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+// The grammar StrToFloatSafe reads, but with at least one mantissa digit, so
+// that a mistyped number is reported instead of silently becoming 0.
+bool ParseReal(std::u16string_view s, double& out, std::string& why) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == u'.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  }
+  bool ok = digits > 0;
+  if (ok && i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+    size_t expDigits = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++expDigits;
+    ok = expDigits > 0;
+  }
+  if (!ok || i != s.size()) {
+    why = Quote(s) + " is not a number";
+    return false;
+  }
+  out = jw::StrToFloatSafe(s);
+  return true;
+}
+
+bool ParseValue(char kind, const Token& t, Value& v, std::string& why) {
+  switch (kind) {
+    case 'i':
+      return ParseInt(t.text, v.i, why);
+    case 'r':
+      return ParseReal(t.text, v.d, why);
+    case 'b':
+      if (t.text == u"true" || t.text == u"false") {
+        v.b = t.text == u"true";
+        return true;
+      }
+      why = "expected true or false, got " + Quote(t.text);
+      return false;
+    default:
+      v.s = t.text;
+      return true;
+  }
+}
+
+std::string ArityText(const std::set<size_t>& arities) {
+  std::string s;
+  size_t k = 0;
+  for (size_t n : arities) {
+    if (k > 0) s += k + 1 == arities.size() ? " or " : ", ";
+    s += std::to_string(n);
+    ++k;
+  }
+  return s + (arities.size() == 1 && *arities.begin() == 1 ? " argument" : " arguments");
+}
+
+bool ParseSet(const std::vector<Token>& toks, ScriptCall& call, std::string& why) {
+  if (toks.size() != 3) {
+    why = "set takes a field and a value, got " + std::to_string(toks.size() - 1) + " argument(s)";
+    return false;
+  }
+  for (const Field& f : kFields) {
+    if (toks[1].text != jw::Utf8ToUtf16(f.name)) continue;
+    Value v;
+    if (!ParseValue(f.kind, toks[2], v, why)) {
+      why = "value of " + std::string(f.name) + ": " + why;
+      return false;
+    }
+    auto fn = f.fn;
+    call.run = [fn, v](TJGdata& g, std::string&) {
+      fn(g, v);
+      return true;
+    };
+    return true;
+  }
+  why = "set: unknown field " + Quote(toks[1].text);
+  return false;
+}
+
+bool ParseCall(const std::vector<Token>& toks, ScriptCall& call, std::string& why) {
+  const std::string name = jw::Utf16ToUtf8(toks[0].text);
+  call.name = name;
+  if (!toks[0].quoted && name == "set") return ParseSet(toks, call, why);
+  const size_t argc = toks.size() - 1;
+  std::set<size_t> arities;
+  // Among overloads of the same arity, report the one that matched longest.
+  size_t bestPos = 0;
+  std::string bestWhy;
+  bool known = false;
+  for (const Op& op : kOps) {
+    if (toks[0].quoted || name != op.name) continue;
+    known = true;
+    const std::string sig = op.sig;
+    arities.insert(sig.size());
+    if (sig.size() != argc) continue;
+    Values vals(argc);
+    size_t k = 0;
+    std::string w;
+    for (; k < argc; ++k)
+      if (!ParseValue(sig[k], toks[k + 1], vals[k], w)) break;
+    if (k == argc) {
+      if (op.checked) {
+        auto fn = op.checked;
+        std::string failure = op.failure;
+        call.run = [fn, failure, vals](TJGdata& g, std::string& msg) {
+          if (fn(g, vals)) return true;
+          msg = failure + " " + Quote(vals[0].s);
+          return false;
+        };
+      } else {
+        auto fn = op.fn;
+        call.run = [fn, vals](TJGdata& g, std::string&) {
+          fn(g, vals);
+          return true;
+        };
+      }
+      return true;
+    }
+    if (bestWhy.empty() || k >= bestPos) {
+      bestPos = k;
+      bestWhy = "argument " + std::to_string(k + 1) + " of " + name + ": " + w;
+    }
+  }
+  if (!known) {
+    why = "unknown operation " + Quote(toks[0].text);
+  } else if (bestWhy.empty()) {
+    why = name + " takes " + ArityText(arities) + ", got " + std::to_string(argc);
+  } else {
+    why = bestWhy;
+  }
+  return false;
+}
+
+// The valid UTF-8 lines survive a round trip unchanged; anything else does not.
+bool IsValidUtf8(std::string_view s) { return jw::Utf16ToUtf8(jw::Utf8ToUtf16(s)) == s; }
+
+}  // namespace
+
+bool ParseScript(std::string_view text, std::vector<ScriptCall>& calls, ScriptError& err) {
+  calls.clear();
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = pos;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    std::string_view raw = text.substr(pos, end - pos);
+    pos = end;
+    // CR LF, LF or CR ends a line.
+    if (pos < text.size() && text[pos] == '\r') {
+      ++pos;
+      if (pos < text.size() && text[pos] == '\n') ++pos;
+    } else if (pos < text.size()) {
+      ++pos;
+    }
+    ++lineNo;
+    if (!IsValidUtf8(raw)) {
+      err = {lineNo, "the line is not valid UTF-8"};
+      return false;
+    }
+    const std::u16string line = jw::Utf8ToUtf16(raw);
+    const std::vector<Token> toks = Tokenize(line);
+    if (toks.empty() || (!toks[0].quoted && toks[0].text[0] == u'#')) continue;
+    ScriptCall call;
+    call.line = lineNo;
+    std::string why;
+    if (!ParseCall(toks, call, why)) {
+      err = {lineNo, why};
+      return false;
+    }
+    calls.push_back(std::move(call));
+  }
+  return true;
+}
+
+}  // namespace jwcx
