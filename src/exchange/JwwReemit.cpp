@@ -148,15 +148,16 @@ void TJGdata::SendEntDim(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, in
                          int32_t tcol, int32_t mbs) {
   if (idx < 0 || idx >= EntDimN) return;
   const TJwwEntDim& e = EntDim[idx];
-  // Layer and marks are the dimension's own; the pen is its line's; the
-  // lettering is its text's.
+  // Layer is the dimension's own; the pen is its line's; the lettering is
+  // its text's. Marks read before the dimension's line are stored with the
+  // line, so the line's marks go with the dimension's own or they are lost.
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   S_Col(Pick(col, e.lin.att.Col), 0);
   S_Ltp(Pick(ltp, e.lin.att.Ltp), 0);
   S_Wid(Pick(wid, e.lin.att.Wid));
   SendTextStyle(*this, e.txt, tcol, mbs);
-  S_Attr(e.att.Attr);
+  S_Attr(e.att.Attr | e.lin.att.Attr);
   S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
 }
 

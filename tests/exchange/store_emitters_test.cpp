@@ -110,8 +110,8 @@ TEST(StoreEmitters, TextsAndDimensions) {
     g.A_Font(u"F");
     g.A_Dim(0, 0, 30, 40, 10, 5, 1, 0, u"");
   };
-  // Layer and marks from the dimension's own attributes, the pen from its
-  // line's, the lettering from its text's.
+  // Layer from the dimension's own attributes, the pen from its line's, the
+  // lettering from its text's; the marks of both its own and its line's.
   auto dimThreeSources = [dim](TJGdata& g) {
     dim(g);
     jw::TJwwEntDim& d = g.EntDim[0];
@@ -131,7 +131,7 @@ TEST(StoreEmitters, TextsAndDimensions) {
        {"lg2", "ly3", "lc4", "lt5", "lw6", "cn0 2 2.5 0 8", "cc0", "cn\"$F", "z1", "msg", "0 0 30 40",
         "cs 10 5 1 0 \"", "50", "lg0", "ly0"}},
       {"dimension from three attribute sets", dimThreeSources, kNone,
-       {"lg6", "ly7", "lc3", "lt4", "lw5", "cn0 2 2.5 0 9", "cc0", "cn\"$F", "z2", "msg", "0 0 30 40",
+       {"lg6", "ly7", "lc3", "lt4", "lw5", "cn0 2 2.5 0 9", "cc0", "cn\"$F", "z2", "z3", "msg", "0 0 30 40",
         "cs 10 5 1 0 \"", "50", "lg0", "ly0"}},
       {"dimension with overrides", dim, {-1, -1, 9, 2, 1, 3, 4, 0},
        {"lg2", "ly3", "lc9", "lt2", "lw1", "cn0 2 2.5 0 3", "cc4", "cn\"$F", "z1", "msg", "0 0 30 40",
