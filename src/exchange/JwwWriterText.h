@@ -27,16 +27,18 @@ inline bool Coincide(double x1, double y1, double x2, double y2) {
 }
 
 // key (may be empty) followed by the values, separated by single blanks.
+// Built in a reused buffer and returned at its exact size: a million stored
+// lines should not each keep the slack of a growing string.
 inline std::u16string Numbers(const char16_t* key, std::initializer_list<double> values) {
-  std::u16string s(key);
-  s.reserve(s.size() + 20 * values.size());
+  thread_local std::u16string s;
+  s.assign(key);
   bool first = true;
   for (double v : values) {
     if (!first) s.push_back(u' ');
     first = false;
     AppendFloatText(s, v);
   }
-  return s;
+  return std::u16string(s);
 }
 
 }  // namespace jw::writer
