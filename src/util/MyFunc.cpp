@@ -29,28 +29,32 @@ void AppendAscii(std::u16string& out, const char* p, size_t n) {
 }
 
 // Significant digits d1..dn (no trailing zeros) and E with |v| = 0.d1..dn x 10^E.
+// The digits live in buf, where to_chars wrote them.
 struct Decimal {
-  char d[24];
+  char buf[40];
+  char* d;
   int n;
   int e;
 };
 
-// Reads to_chars' scientific output "d[.ddd]e(+|-)xx".
-void ParseScientific(const char* p, const char* end, Decimal& out) {
-  int n = 0;
-  out.d[n++] = *p++;
-  if (p < end && *p == '.') {
-    ++p;
-    while (p < end && *p != 'e') out.d[n++] = *p++;
+// Reads to_chars' scientific output "d[.ddd]e(+|-)xx" in place: the first
+// digit moves onto the point so that all digits are contiguous.
+void ParseScientific(char* end, Decimal& out) {
+  char* p = out.buf;
+  char* x = end - 3;  // the exponent has at least two digits
+  while (*x != 'e') --x;
+  int exp = 0;
+  for (const char* q = x + 2; q < end; ++q) exp = exp * 10 + (*q - '0');
+  out.e = (x[1] == '-' ? -exp : exp) + 1;
+  if (p[1] == '.') {
+    p[1] = p[0];
+    out.d = p + 1;
+    out.n = static_cast<int>(x - p) - 1;
+  } else {
+    out.d = p;
+    out.n = 1;
   }
-  ++p;  // 'e'
-  const bool neg = *p == '-';
-  ++p;
-  int x = 0;
-  while (p < end) x = x * 10 + (*p++ - '0');
-  out.e = (neg ? -x : x) + 1;
-  while (n > 1 && out.d[n - 1] == '0') --n;
-  out.n = n;
+  while (out.n > 1 && out.d[out.n - 1] == '0') --out.n;
 }
 
 // True when the 16 digits (as integer m, value m x 10^k) are exactly the
@@ -86,36 +90,88 @@ bool IsExactly(double a, uint64_t m, int k) {
   return m % p5 == 0 && m / p5 == mant;
 }
 
+// Keeps the first 15 digits, rounding the magnitude up when asked.
+void CutTo15(Decimal& out, bool up) {
+  if (up) {
+    int i = 14;
+    while (i >= 0 && out.d[i] == '9') out.d[i--] = '0';
+    if (i < 0) {
+      out.d[0] = '1';
+      out.n = 1;
+      ++out.e;
+      return;
+    }
+    ++out.d[i];
+  }
+  int n = 15;
+  while (n > 1 && out.d[n - 1] == '0') --n;
+  out.n = n;
+}
+
 // |a| (finite, non-zero) rounded to 15 significant digits, exact halves away from zero.
 void ToDecimal15(double a, Decimal& out) {
-  char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
-  ParseScientific(buf, r.ptr, out);
-  // The shortest round-trip form is the 15-digit rounding whenever it has
-  // no more than 15 digits: 15-digit decimals lie further apart than normal
-  // doubles. Subnormals are coarser and take the long way.
-  if (out.n <= 15 && a >= std::numeric_limits<double>::min()) return;
-  if (out.n == 16 && out.d[15] == '5') {
+  char* const buf = out.buf;
+  auto r = std::to_chars(buf, buf + sizeof out.buf, a, std::chars_format::scientific);
+  ParseScientific(r.ptr, out);
+  if (a >= std::numeric_limits<double>::min()) {
+    // The shortest form is, among the shortest texts that read back as a, the
+    // one closest to a. With up to 15 digits it is the 15-digit rounding:
+    // 15-digit decimals lie further apart than normal doubles. With 16 or 17,
+    // no 15-digit midpoint lies strictly between it and a (the midpoint would
+    // have been chosen instead), so its own digits round the same way; only
+    // a form that is itself the midpoint leaves the side undecided.
+    if (out.n <= 15) return;
+    const char next = out.d[15];
+    if (out.n == 17 || next != '5') {
+      CutTo15(out, next >= '5');
+      return;
+    }
     uint64_t m = 0;
     for (int i = 0; i < 16; ++i) m = m * 10 + static_cast<uint64_t>(out.d[i] - '0');
     if (IsExactly(a, m, out.e - 16)) {
-      int i = 14;
-      while (i >= 0 && out.d[i] == '9') out.d[i--] = '0';
-      if (i < 0) {
-        out.d[0] = '1';
-        out.n = 1;
-        ++out.e;
-        return;
-      }
-      ++out.d[i];
-      int n = 15;
-      while (n > 1 && out.d[n - 1] == '0') --n;
-      out.n = n;
+      CutTo15(out, true);
       return;
     }
   }
-  r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
-  ParseScientific(buf, r.ptr, out);
+  // Subnormals (too coarse for the argument above) and near-midpoints.
+  r = std::to_chars(buf, buf + sizeof out.buf, a, std::chars_format::scientific, 14);
+  ParseScientific(r.ptr, out);
+}
+
+// Checks the grammar after the leading blanks while narrowing into buf (room
+// for end - p chars), then converts. from_chars takes no '+', so it is dropped.
+double ReadFloat(const char16_t* p, const char16_t* end, char* buf) {
+  char* o = buf;
+  if (*p == u'-') {
+    *o++ = '-';
+    ++p;
+  } else if (*p == u'+') {
+    ++p;
+  }
+  const char* mantissa = o;
+  while (p < end && IsDigit(*p)) *o++ = static_cast<char>(*p++);
+  bool digits = o != mantissa;
+  if (p < end && *p == u'.') {
+    *o++ = '.';
+    ++p;
+    const char* frac = o;
+    while (p < end && IsDigit(*p)) *o++ = static_cast<char>(*p++);
+    digits = digits || o != frac;
+  }
+  if (p < end && (*p == u'e' || *p == u'E')) {
+    *o++ = 'e';
+    ++p;
+    if (p < end && (*p == u'+' || *p == u'-')) *o++ = static_cast<char>(*p++);
+    const char* exp = o;
+    while (p < end && IsDigit(*p)) *o++ = static_cast<char>(*p++);
+    if (o == exp) return 0;
+  }
+  // Texts without a mantissa digit (".", "e5") pass the grammar and read as 0.
+  if (p != end || !digits) return 0;
+  double v = 0;
+  // Out of range (overflow or underflow to zero) reads as 0 like any unreadable text.
+  if (std::from_chars(buf, o, v).ec != std::errc()) return 0;
+  return v;
 }
 
 }  // namespace
@@ -173,53 +229,15 @@ std::u16string IntToText(int32_t v) {
 }
 
 double StrToFloatSafe(std::u16string_view s) {
-  const size_t n = s.size();
   const char16_t* p = s.data();
-  size_t i = 0;
-  while (i < n && p[i] == u' ') ++i;
-  bool neg = false;
-  if (i < n && (p[i] == u'+' || p[i] == u'-')) {
-    neg = p[i] == u'-';
-    ++i;
-  }
-  const size_t start = i;
-  size_t digits = 0;
-  bool point = false;
-  for (; i < n; ++i) {
-    if (IsDigit(p[i])) {
-      ++digits;
-    } else if (p[i] == u'.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (i < n && (p[i] == u'e' || p[i] == u'E')) {
-    ++i;
-    if (i < n && (p[i] == u'+' || p[i] == u'-')) ++i;
-    const size_t expStart = i;
-    while (i < n && IsDigit(p[i])) ++i;
-    if (i == expStart) return 0;
-  }
-  if (i != n || digits == 0) return 0;
-
-  // from_chars takes no '+'; the sign is put back by hand.
-  const size_t len = n - start;
+  const char16_t* end = p + s.size();
+  while (p < end && *p == u' ') ++p;
+  const size_t len = static_cast<size_t>(end - p);
+  if (len == 0) return 0;
   char small[64];
-  std::string big;
-  char* buf = small;
-  if (len + 1 > sizeof small) {
-    big.resize(len + 1);
-    buf = big.data();
-  }
-  size_t k = 0;
-  if (neg) buf[k++] = '-';
-  Narrow(p + start, len, buf + k);
-  k += len;
-  double v = 0;
-  // Out of range (overflow or underflow to zero) reads as 0 like any unreadable text.
-  if (std::from_chars(buf, buf + k, v).ec != std::errc()) return 0;
-  return v;
+  if (len <= sizeof small) return ReadFloat(p, end, small);
+  std::string big(len, '\0');
+  return ReadFloat(p, end, big.data());
 }
 
 void AppendFloatText(std::u16string& out, double v) {
