@@ -138,6 +138,40 @@ void ToDecimal15(double a, Decimal& out) {
   ParseScientific(r.ptr, out);
 }
 
+// True when the validated number text [p, end) ("[-]digits[.digits][e[+-]digits]")
+// lies beyond the largest Double but rounds to its 15-digit form
+// 1.79769313486232E308, the text FloatToText prints for it.
+bool PrintsAsLargest(const char* p, const char* end) {
+  if (*p == '-') ++p;
+  constexpr char kBound[] = "1797693134862325";  // the rounding's upper edge
+  char lead[16];
+  int kept = 0;
+  long e10 = 0;  // the value is 0.lead... x 10^e10
+  bool point = false;
+  for (; p < end && *p != 'e'; ++p) {
+    if (*p == '.') {
+      point = true;
+    } else if (kept == 0 && *p == '0') {
+      if (point) --e10;
+    } else {
+      if (kept < 16) lead[kept++] = *p;
+      if (!point) ++e10;
+    }
+  }
+  if (kept == 0) return false;
+  if (p < end) {
+    ++p;
+    const bool neg = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    long exp = 0;
+    for (; p < end; ++p) exp = exp < 100000 ? exp * 10 + (*p - '0') : exp;
+    e10 += neg ? -exp : exp;
+  }
+  if (e10 != 309) return false;
+  for (int i = kept; i < 16; ++i) lead[i] = '0';
+  return std::memcmp(lead, kBound, 16) < 0;
+}
+
 // Checks the grammar after the leading blanks while narrowing into buf (room
 // for end - p chars), then converts. from_chars takes no '+', so it is dropped.
 double ReadFloat(const char16_t* p, const char16_t* end, char* buf) {
@@ -169,8 +203,13 @@ double ReadFloat(const char16_t* p, const char16_t* end, char* buf) {
   // Texts without a mantissa digit (".", "e5") pass the grammar and read as 0.
   if (p != end || !digits) return 0;
   double v = 0;
-  // Out of range (overflow or underflow to zero) reads as 0 like any unreadable text.
-  if (std::from_chars(buf, o, v).ec != std::errc()) return 0;
+  if (std::from_chars(buf, o, v).ec != std::errc()) {
+    // FloatToText's text of the largest Doubles must read back as them.
+    if (PrintsAsLargest(buf, o)) return *buf == '-' ? -std::numeric_limits<double>::max()
+                                                     : std::numeric_limits<double>::max();
+    // Other values out of range (overflow or underflow to zero) read as 0 like any unreadable text.
+    return 0;
+  }
   return v;
 }
 

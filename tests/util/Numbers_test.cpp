@@ -265,6 +265,31 @@ TEST(FloatToText, GivesBackReadTexts) {
   }
 }
 
+// The largest Doubles print as 1.79769313486232E308, a hair beyond the range:
+// that text, and every text that rounds to it, reads back as the largest.
+TEST(StrToFloatSafe, ReadsThePrintedFormOfTheLargestDoubles) {
+  const double max = std::numeric_limits<double>::max();
+  const FloatCase cases[] = {
+      {u"1.79769313486232E308", max},
+      {u"-1.79769313486232E308", -max},
+      {u"1.7976931348623249e308", max},
+      {u"179769313486232.4E294", max},
+      {u"0.000179769313486232e312", max},
+      // these round to 1.79769313486233E308 or above: still beyond
+      {u"1.797693134862325e308", 0},
+      {u"1.79769313486233E308", 0},
+      {u"-1.8e308", 0},
+      {u"1.7e309", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StrToFloatSafe(c.text), c.value) << "text [" << Show(c.text) << "]";
+  }
+  for (double v : {max, -max, std::nextafter(max, 0.0), 1.797693134862315e308}) {
+    const std::u16string text = FloatToText(v);
+    EXPECT_EQ(FloatToText(StrToFloatSafe(text)), text) << v;
+  }
+}
+
 // The normal form of digits d1..dn with |v| = 0.d1..dn x 10^e.
 std::u16string NormalForm(bool neg, const std::string& d, int e) {
   std::string s = neg ? "-" : "";
