@@ -1,0 +1,153 @@
+// Loading: encodings and MojiCode, line ends, missing files, and files
+// large enough to be decoded in several chunks.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exchange/JwwReader.h"
+#include "platform/Platform.h"
+#include "reader_support.h"
+
+using namespace reader_test;
+
+namespace {
+
+struct EncodingCase {
+  const char* file;
+  bool mojiCode;
+  jw::TextEncoding encoding;
+};
+
+class EncodingTest : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(EncodingTest, SameRecordsFromEveryEncodingAndMojiCodeOnlyForUtf8) {
+  const EncodingCase& c = GetParam();
+  jw::TJGdata g;
+  jw::TJwwReader reader(g);
+  ASSERT_TRUE(reader.LoadFile(Fixture(c.file)));
+  EXPECT_EQ(reader.Encoding(), c.encoding);
+  EXPECT_EQ(reader.LineCount(), 3);
+  EXPECT_EQ(g.MojiCode, c.mojiCode);
+  EXPECT_EQ(g.Jikukaku, 30.0);
+  EXPECT_EQ(g.CurFont, U("ＭＳ ゴシック"));
+  ASSERT_EQ(g.EntTextN, 1);
+  // 表 and ソ have a trail byte that is a backslash in CP932; ｱ is a
+  // half-width katakana and stays.
+  EXPECT_EQ(g.EntText[0].st, U("矩形 表ソｱ"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, EncodingTest,
+                         ::testing::Values(EncodingCase{"enc_utf8_bom.txt", true, jw::TextEncoding::Utf8},
+                                           EncodingCase{"enc_cp932.txt", false, jw::TextEncoding::Ansi},
+                                           EncodingCase{"enc_utf16le.txt", false, jw::TextEncoding::Utf16LE},
+                                           EncodingCase{"enc_utf16be.txt", false, jw::TextEncoding::Utf16BE}));
+
+TEST(ReaderLoad, Utf8WithoutItsMarkIsReadAsAnsiAndLeavesMojiCodeFalse) {
+  auto g = LoadFixture("enc_utf8_nobom.txt");
+  EXPECT_FALSE(g->MojiCode);
+  EXPECT_EQ(g->Jikukaku, 30.0);
+  ASSERT_EQ(g->EntTextN, 1);
+  EXPECT_NE(g->EntText[0].st, U("矩形 表ソｱ"));
+}
+
+TEST(ReaderLoad, OpenTempFileReportsWhetherTheFileWasRead) {
+  jw::TJGdata g;
+  EXPECT_TRUE(g.OpenTempFile(Fixture("enc_utf8_bom.txt")));
+  EXPECT_TRUE(g.MojiCode);
+
+  jw::TJGdata missing;
+  missing.MojiCode = true;
+  EXPECT_FALSE(missing.OpenTempFile(Fixture("no_such_file.txt")));
+  EXPECT_FALSE(missing.MojiCode);
+  EXPECT_EQ(missing.Jikukaku, 0.0);
+  EXPECT_EQ(missing.EntN, 0);
+
+  // A folder is no file.
+  jw::TJGdata folder;
+  EXPECT_FALSE(folder.OpenTempFile(U(std::string(T638_FIXTURES) + "reader")));
+  EXPECT_FALSE(folder.OpenTempFile(u""));
+}
+
+TEST(ReaderLoad, CrLfAndLoneCrOrLfEndLinesAndAFinalBreakAddsNoLine) {
+  jw::TJGdata g;
+  jw::TJwwReader reader(g);
+  ASSERT_TRUE(reader.LoadFile(Fixture("line_ends.txt")));
+  EXPECT_EQ(reader.LineCount(), 5);  // the blank line counts, the missing final break does not matter
+  EXPECT_EQ(g.Jikukaku, 1.0);
+  EXPECT_EQ(g.ZumenXsize, 2.0);
+  EXPECT_EQ(g.ZumenYsize, 3.0);
+  EXPECT_EQ(g.AreaX2, 3.0);
+  EXPECT_EQ(g.AreaY2, 4.0);
+  EXPECT_TRUE(g.Zusun);
+
+  for (const char* text : {"hk 1\n", "hk 1\r\n", "hk 1\r", "hk 1"}) {
+    jw::TJGdata one;
+    jw::TJwwReader r(one);
+    r.LoadBytes(text);
+    EXPECT_EQ(r.LineCount(), 1) << text;
+    EXPECT_EQ(one.Jikukaku, 1.0) << text;
+  }
+  jw::TJwwReader r(g);
+  r.LoadBytes("a\n\r\n\r\n");
+  EXPECT_EQ(r.LineCount(), 3);
+}
+
+std::string Utf16Le(std::u16string_view text) {
+  std::string out = "\xFF\xFE";
+  for (char16_t c : text) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+std::string Cp932(std::u16string_view text) {
+  std::string out;
+  jw::AppendAnsi(out, text);
+  return out;
+}
+
+// Files past the decoder's chunk size: wherever a chunk ends, a CR LF pair
+// stays one line break and every line is read once.
+TEST(ReaderLoad, LargeFilesReadTheSameWhereverChunksEnd) {
+  const std::u16string line = u"1 2 3 4567\r\n";  // 12 units, one line entity
+  const int32_t kLines = 100000;                 // about 1.2 MB, past one chunk
+  for (const std::u16string ends : {u"\r\n", u"\n", u"\r"}) {
+    for (int pad = 0; pad < 12; ++pad) {
+      if (ends != u"\r\n" && pad > 0) break;  // the pair is the case that needs every alignment
+      std::u16string text = u"bz" + std::u16string(static_cast<std::size_t>(pad), u' ') + ends;
+      for (int32_t i = 0; i < kLines; ++i) text += u"1 2 3 4567" + ends;
+      for (const std::string& bytes : {Cp932(text), Utf16Le(text), kBom + U8(text)}) {
+        jw::TJGdata g;
+        jw::TJwwReader r(g);
+        r.LoadBytes(bytes);
+        ASSERT_EQ(r.LineCount(), kLines + 1) << "pad " << pad;
+        ASSERT_EQ(g.EntLineN, kLines) << "pad " << pad;
+        EXPECT_EQ(g.EntLine[kLines - 1].y2, 4567.0);
+      }
+    }
+  }
+}
+
+// A line of an ANSI file may begin with bytes that look like a byte-order
+// mark (EF BB is a kanji in CP932). Wherever such a line falls, it must not
+// switch the decoding of its part of the file.
+TEST(ReaderLoad, AnsiLinesThatBeginLikeAByteOrderMarkStayAnsi) {
+  const std::string markLike = "\xEF\xBB\xBF 1 2 3\r\n";  // four fields: a line entity
+  const std::string text = Cp932(u"ch 0 0 1 0 \"矩形\r\n");
+  std::string bytes = "bz\r\n";
+  int32_t lines = 0, texts = 0;
+  while (bytes.size() < 3u * 1024 * 1024) {
+    for (int i = 0; i < 3; ++i, ++lines) bytes += markLike;
+    bytes += text;
+    ++texts;
+  }
+  jw::TJGdata g;
+  g.LoadTempBytes(bytes);
+  EXPECT_FALSE(g.MojiCode);
+  ASSERT_EQ(g.EntLineN, lines);
+  ASSERT_EQ(g.EntTextN, texts);
+  for (int32_t i = 0; i < texts; ++i) ASSERT_EQ(g.EntText[i].st, U("矩形")) << i;
+}
+
+}  // namespace
