@@ -1,9 +1,140 @@
-// PLACEHOLDER: replaced by the real implementation.
+// jwcx lint EXCHANGE: the lines of an exchange file that the reader ignores
+// or takes differently from what they look like. The reader itself reports
+// them while it loads the file, so lint and the tool always agree.
 #include <cstdio>
+#include <string>
+
+#include "exchange/JwwReader.h"
+#include "json.h"
 #include "jwcx.h"
+#include "platform/Platform.h"
+#include "util/Utf.h"
+
 namespace jwcx {
-int LintCommand(const Args&) {
-  std::fputs("jwcx lint: not available yet\n", stderr);
-  return 2;
+namespace {
+
+const char kHelp[] =
+    "usage: jwcx lint EXCHANGE\n"
+    "\n"
+    "Reads the exchange file exactly as the tool does and prints one line per\n"
+    "suspicious line, as FILE:LINE: message:\n"
+    "  - a line that is ignored: no record matches it, or its key takes another\n"
+    "    number of fields;\n"
+    "  - four fields taken as a line entity although the first is no number\n"
+    "    (such as 'hs 1 2 3');\n"
+    "  - a number field that does not read as a number, or is out of range (it\n"
+    "    reads as 0);\n"
+    "  - an indicated point numbered outside 1 to 99;\n"
+    "  - a dimension closed without its line.\n"
+    "\n"
+    "Exit status: 0 nothing to report, 1 something reported, 2 the file is\n"
+    "missing or unreadable.\n";
+
+// A field's text for a message: quoted, and cut when it is long.
+std::string Quote(std::u16string_view text) {
+  constexpr std::size_t kMax = 40;
+  std::string out;
+  if (text.size() <= kMax) {
+    AppendJsonString(out, text);
+  } else {
+    std::size_t cut = kMax;
+    if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;  // keep a pair whole
+    AppendJsonString(out, text.substr(0, cut));
+    out.insert(out.size() - 1, "...");
+  }
+  return out;
 }
+
+class LintNotes : public jw::TJwwReadNotes {
+ public:
+  explicit LintNotes(std::string file) : file_(std::move(file)) {}
+
+  void Note(const jw::TJwwReader& r, jw::TJwwNote note, int32_t field, std::u16string_view text) override {
+    std::string msg;
+    const std::u16string_view key = r.Field(0);
+    switch (note) {
+      case jw::TJwwNote::NoRecord:
+        msg = "no record starts with " + Quote(key) + "; line ignored";
+        break;
+      case jw::TJwwNote::FieldCount:
+        msg = Quote(key) + " takes " + jw::TJwwReader::FieldCountsFor(key) + " fields, this line has " +
+              std::to_string(r.FieldCount()) + "; line ignored";
+        break;
+      case jw::TJwwNote::KeyAsLine: {
+        msg = "four fields whose first, " + Quote(key) + ", is no number: taken as a line entity from x = 0";
+        const std::string counts = jw::TJwwReader::FieldCountsFor(key);
+        if (!counts.empty()) msg += " (" + Quote(key) + " takes " + counts + " fields)";
+        break;
+      }
+      case jw::TJwwNote::NotNumber:
+      case jw::TJwwNote::OutOfRange: {
+        const char* what = note == jw::TJwwNote::NotNumber ? " is not a number" : " is out of range";
+        if (field == 0 && text.empty()) {
+          msg.append("no number after the key in ").append(Quote(key));
+        } else if (field == 0) {
+          msg.append("the number ").append(Quote(text)).append(" in ").append(Quote(key)).append(what);
+        } else {
+          msg.append("field ").append(std::to_string(field));
+          if (text.empty()) msg.append(" is empty");
+          else msg.append(" ").append(Quote(text)).append(what);
+        }
+        msg.append("; read as 0");
+        break;
+      }
+      case jw::TJwwNote::PointNumber:
+        msg = "indicated point number " + Quote(text) + " is not 1 to 99; record ignored";
+        break;
+      case jw::TJwwNote::DimWithoutLine:
+        msg = "dimension closed without its line; it takes the last pending line";
+        break;
+    }
+    std::printf("%s:%lld: %s\n", file_.c_str(), static_cast<long long>(r.LineCount()), msg.c_str());
+    ++count_;
+  }
+
+  long long Count() const { return count_; }
+
+ private:
+  std::string file_;
+  long long count_ = 0;
+};
+
+}  // namespace
+
+int LintCommand(const Args& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
+    std::fputs("jwcx lint: expected one exchange file\n\n", stderr);
+    std::fputs(kHelp, stderr);
+    return 2;
+  }
+  const std::u16string path = jw::Utf8ToUtf16(args[0]);
+  if (!jw::FileExistsSafe(path)) {
+    std::fprintf(stderr, "jwcx lint: %s: no such file\n", args[0].c_str());
+    return 2;
+  }
+  jw::TJGdata g;
+  LintNotes notes(args[0]);
+  bool loaded = false;
+  try {
+    jw::TJwwReader reader(g, &notes);
+    loaded = reader.LoadFile(path);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "jwcx lint: %s: out of memory\n", args[0].c_str());
+    return 2;
+  }
+  if (!loaded) {
+    std::fprintf(stderr, "jwcx lint: %s: cannot be read\n", args[0].c_str());
+    return 2;
+  }
+  if (std::fflush(stdout) != 0) {
+    std::fputs("jwcx lint: cannot write the output\n", stderr);
+    return 2;
+  }
+  return notes.Count() == 0 ? 0 : 1;
+}
+
 }  // namespace jwcx

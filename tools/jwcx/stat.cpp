@@ -1,9 +1,133 @@
-// PLACEHOLDER: replaced by the real implementation.
+// jwcx stat EXCHANGE: a quick look at an exchange file, and the load-only
+// figure for the reader's benchmark.
+#include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <new>
+#include <string>
+
+#include "exchange/JwwReader.h"
+#include "json.h"
 #include "jwcx.h"
+#include "platform/Platform.h"
+#include "util/Utf.h"
+
 namespace jwcx {
-int StatCommand(const Args&) {
-  std::fputs("jwcx stat: not available yet\n", stderr);
-  return 2;
+namespace {
+
+const char kHelp[] =
+    "usage: jwcx stat EXCHANGE\n"
+    "\n"
+    "Loads the exchange file the way the tool does and prints, one per line:\n"
+    "the encoding, the number of lines, the count of each entity kind, the\n"
+    "host's current attributes and the time the load took (reading the file\n"
+    "included).\n"
+    "\n"
+    "Exit status: 0 printed, 2 the file is missing or unreadable.\n";
+
+const char* EncodingName(jw::TextEncoding e) {
+  switch (e) {
+    case jw::TextEncoding::Utf8: return "UTF-8";
+    case jw::TextEncoding::Utf16LE: return "UTF-16LE";
+    case jw::TextEncoding::Utf16BE: return "UTF-16BE";
+    case jw::TextEncoding::Ansi: break;
+  }
+  return "ANSI code page";
 }
+
+void IntLine(std::string& out, const char* key, long long v) {
+  out += key;
+  out += ": ";
+  out += std::to_string(v);
+  out += '\n';
+}
+
+void RealLine(std::string& out, const char* key, double v) {
+  out += key;
+  out += ": ";
+  AppendJsonDouble(out, v);
+  out += '\n';
+}
+
+}  // namespace
+
+int StatCommand(const Args& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
+    std::fputs("jwcx stat: expected one exchange file\n\n", stderr);
+    std::fputs(kHelp, stderr);
+    return 2;
+  }
+  const std::u16string path = jw::Utf8ToUtf16(args[0]);
+  if (!jw::FileExistsSafe(path)) {
+    std::fprintf(stderr, "jwcx stat: %s: no such file\n", args[0].c_str());
+    return 2;
+  }
+  jw::TJGdata g;
+  jw::TJwwReader reader(g);
+  bool loaded = false;
+  const auto t0 = std::chrono::steady_clock::now();
+  try {
+    loaded = reader.LoadFile(path);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "jwcx stat: %s: out of memory\n", args[0].c_str());
+    return 2;
+  }
+  const auto t1 = std::chrono::steady_clock::now();
+  if (!loaded) {
+    std::fprintf(stderr, "jwcx stat: %s: cannot be read\n", args[0].c_str());
+    return 2;
+  }
+
+  std::string out;
+  out += "encoding: ";
+  out += EncodingName(reader.Encoding());
+  out += '\n';
+  IntLine(out, "lines", static_cast<long long>(reader.LineCount()));
+  IntLine(out, "EntN", g.EntN);
+  IntLine(out, "EntLineN", g.EntLineN);
+  IntLine(out, "EntCircN", g.EntCircN);
+  IntLine(out, "EntArcN", g.EntArcN);
+  IntLine(out, "EntTextN", g.EntTextN);
+  IntLine(out, "EntPntN", g.EntPntN);
+  IntLine(out, "EntMarkN", g.EntMarkN);
+  IntLine(out, "EntDimN", g.EntDimN);
+  IntLine(out, "EntBlkN", g.EntBlkN);
+  IntLine(out, "EntSld2N", g.EntSld2N);
+  IntLine(out, "EntSld3N", g.EntSld3N);
+  IntLine(out, "EntSld4N", g.EntSld4N);
+  IntLine(out, "EntSldCN", g.EntSldCN);
+  IntLine(out, "EntSldEN", g.EntSldEN);
+  IntLine(out, "EntSldON", g.EntSldON);
+  IntLine(out, "EntSldGN", g.EntSldGN);
+  IntLine(out, "CurLGrp", g.CurLGrp);
+  IntLine(out, "CurLay", g.CurLay);
+  IntLine(out, "CurCol", g.CurCol);
+  IntLine(out, "CurLtp", g.CurLtp);
+  IntLine(out, "CurWid", g.CurWid);
+  IntLine(out, "CurMjs", g.CurMjs);
+  RealLine(out, "CurMjsW", g.CurMjsW);
+  RealLine(out, "CurMjsH", g.CurMjsH);
+  RealLine(out, "CurMjsD", g.CurMjsD);
+  IntLine(out, "CurMjsC", g.CurMjsC);
+  out += "CurFont: ";
+  jw::AppendUtf16ToUtf8(out, g.CurFont);
+  out += '\n';
+  const double seconds = std::chrono::duration<double>(t1 - t0).count();
+  char num[32];
+  const auto r = std::to_chars(num, num + sizeof num, seconds, std::chars_format::fixed, 6);
+  out += "load: ";
+  out.append(num, r.ptr);
+  out += " s\n";
+
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    std::fputs("jwcx stat: cannot write the output\n", stderr);
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace jwcx
