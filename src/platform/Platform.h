@@ -1,5 +1,6 @@
 // The only door to the operating system. Paths cross it as UTF-16.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +41,12 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
 
 bool FileExistsSafe(const std::u16string& name);
 bool DeleteFileSafe(const std::u16string& name);
+
+// Hints that a large buffer is about to be filled: on Linux its memory is
+// then taken in huge pages, which makes touching it the first time many
+// times cheaper (tens of megabytes of fresh memory otherwise cost more than
+// decoding them). Harmless for any pointer and size; nothing on Windows.
+void HintLargeBuffer(const void* data, std::size_t size);
 
 // Full path of the running executable.
 std::u16string ExecutablePath();

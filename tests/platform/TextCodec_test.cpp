@@ -140,6 +140,7 @@ TEST(EncodeLines, AnsiIsCp932WithQuestionMarksForTheRest) {
       {"kanji", {u"ch 0 0 1 0 \"矩形"}, "ch 0 0 1 0 \"\x8B\xE9\x8C\x60\r\n"},
       {"full-width and half-width", {u"ＭＳ ｱ"}, "\x82\x6C\x82\x72 \xB1\r\n"},
       {"not in the code page", {u"aé한b"}, "a??b\r\n"},
+      {"look-alikes are not exact", {u"¥‾〜−"}, "????\r\n"},
       {"one mark for a surrogate pair", {u"x\U0001F600y"}, "x?y\r\n"},
       {"unpaired surrogate", {std::u16string{char16_t(0xDC00), u'1'}}, "?1\r\n"},
       {"long ascii then kanji", {u"0123456789abcdefg矩"}, "0123456789abcdefg\x8B\xE9\r\n"},
@@ -155,6 +156,52 @@ TEST(AppendAnsi, AppendsBehindWhatIsThere) {
   std::string out = "head ";
   jw::AppendAnsi(out, u"lc1");
   EXPECT_EQ(out, "head lc1");
+}
+
+// Long texts are converted piece by piece; a character that straddles the
+// end of a piece must come through whole, wherever it falls.
+template <class String>
+void ExpectSameLongText(const String& actual, const String& expected, std::size_t offset) {
+  // Only the part from a little before the characters is printed: the run
+  // of "a" before it is thousands long.
+  const std::size_t from = offset - 3;
+  EXPECT_EQ(actual.size(), expected.size());
+  EXPECT_TRUE(actual.compare(0, from, expected, 0, from) == 0) << "the ASCII run differs";
+  EXPECT_EQ(actual.substr(std::min(from, actual.size())), expected.substr(from));
+}
+
+TEST(Codec, CharactersAtEveryOffsetOfLongLines) {
+  const std::u16string tail = u"矩\U0001F600ｱ形z";
+  const std::string utf8Tail = "\xE7\x9F\xA9\xF0\x9F\x98\x80\xEF\xBD\xB1\xE5\xBD\xA2z";
+  for (std::size_t offset : {1015u, 1020u, 1021u, 1022u, 1023u, 1024u, 1025u, 2046u, 2047u, 4090u, 4093u, 4094u,
+                             4095u, 4096u, 4097u, 8190u, 8191u, 8192u, 8193u}) {
+    SCOPED_TRACE(offset);
+    const std::u16string text = std::u16string(offset, u'a') + tail;
+    const std::string utf8 = "\xEF\xBB\xBF" + std::string(offset, 'a') + utf8Tail + "\r\n";
+    ExpectSameLongText(jw::EncodeLines({text}, true), utf8, offset);
+
+    jw::TextFile f;
+    jw::DecodeText(utf8, f);
+    ExpectSameLongText(f.text, text + u"\r\n", offset);
+
+    for (bool bigEndian : {false, true}) {
+      std::string utf16 = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+      for (char16_t c : text) {
+        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+        utf16 += bigEndian ? hi : lo;
+        utf16 += bigEndian ? lo : hi;
+      }
+      jw::DecodeText(utf16, f);
+      ExpectSameLongText(f.text, text, offset);
+    }
+
+    if (jwtest::AnsiIsCp932()) {
+      const std::string ansi = std::string(offset, 'a') + "\x8B\xE9?\xB1\x8C\x60z\r\n";
+      ExpectSameLongText(jw::EncodeLines({text}, false), ansi, offset);
+      jw::DecodeText(ansi, f);
+      ExpectSameLongText(f.text, std::u16string(offset, u'a') + u"矩?ｱ形z\r\n", offset);
+    }
+  }
 }
 
 // What is written and read back again comes back unchanged, in both

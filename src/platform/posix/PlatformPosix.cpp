@@ -2,6 +2,7 @@
 // host's Japanese environment, converted through iconv.
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <memory>
 #include <new>
 
 #include "platform/Platform.h"
@@ -24,22 +26,78 @@ using detail::kReplacement;
 
 constexpr const char* kUtf16Native = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
-// One pair of converters per thread: iconv descriptors carry state and
-// opening them loads a module, so they are kept rather than reopened.
-struct Cp932Converters {
-  iconv_t decode = iconv_open(kUtf16Native, "CP932");
-  iconv_t encode = iconv_open("CP932", kUtf16Native);
-  Cp932Converters() = default;
-  Cp932Converters(const Cp932Converters&) = delete;
-  Cp932Converters& operator=(const Cp932Converters&) = delete;
-  ~Cp932Converters() {
-    if (decode != reinterpret_cast<iconv_t>(-1)) iconv_close(decode);
-    if (encode != reinterpret_cast<iconv_t>(-1)) iconv_close(encode);
+constexpr char16_t kUndecodable = 0xFFFF;  // a noncharacter: no CP932 byte gives it
+constexpr std::uint16_t kUnknown = 0, kUnrepresentable = 1, kSingleByte = 0x100;
+
+// CP932 through iconv, remembered character by character: a file repeats the
+// same few hundred characters, and an iconv call costs far more than a
+// look-up. Per thread, since iconv descriptors carry state.
+class Cp932 {
+ public:
+  Cp932() = default;
+  Cp932(const Cp932&) = delete;
+  Cp932& operator=(const Cp932&) = delete;
+  ~Cp932() {
+    if (decode_ != kNoConverter) iconv_close(decode_);
+    if (encode_ != kNoConverter) iconv_close(encode_);
   }
+
+  // The code unit of a one- or two-byte sequence, or kUndecodable.
+  char16_t Decode(const unsigned char* s, std::size_t len) {
+    if (!toUnicode_) toUnicode_ = std::make_unique<char16_t[]>(0x10000);
+    char16_t& slot = toUnicode_[len == 2 ? (s[0] << 8) | s[1] : s[0]];
+    if (slot == 0) slot = DecodeOnce(s, len);
+    return slot;
+  }
+
+  // The bytes of a BMP character from U+0080 on: a two-byte code, a single
+  // byte b as kSingleByte | b, or kUnrepresentable.
+  std::uint16_t Encode(char16_t c) {
+    if (!toAnsi_) toAnsi_ = std::make_unique<std::uint16_t[]>(0x10000);
+    std::uint16_t& slot = toAnsi_[c];
+    if (slot == kUnknown) slot = EncodeOnce(c);
+    return slot;
+  }
+
+ private:
+  static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+  char16_t DecodeOnce(const unsigned char* s, std::size_t len) {
+    if (decode_ == kNoConverter) return kUndecodable;
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(s));
+    char16_t unit[2];
+    char* out = reinterpret_cast<char*>(unit);
+    std::size_t inLeft = len, outLeft = sizeof unit;
+    const bool ok = iconv(decode_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0 &&
+                    outLeft == sizeof unit - sizeof(char16_t);
+    iconv(decode_, nullptr, nullptr, nullptr, nullptr);
+    return ok && unit[0] != 0 ? unit[0] : kUndecodable;
+  }
+
+  std::uint16_t EncodeOnce(char16_t c) {
+    if (encode_ == kNoConverter) return kUnrepresentable;
+    char* in = reinterpret_cast<char*>(&c);
+    unsigned char bytes[4];
+    char* out = reinterpret_cast<char*>(bytes);
+    std::size_t inLeft = sizeof c, outLeft = sizeof bytes;
+    const bool ok = iconv(encode_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+    iconv(encode_, nullptr, nullptr, nullptr, nullptr);
+    const std::size_t n = sizeof bytes - outLeft;
+    // Only exact mappings count: a look-alike (the yen sign as a backslash)
+    // would not read back as what was written.
+    if (!ok || n == 0 || n > 2 || DecodeOnce(bytes, n) != c) return kUnrepresentable;
+    if (n == 1) return static_cast<std::uint16_t>(kSingleByte | bytes[0]);
+    return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
+  }
+
+  iconv_t decode_ = iconv_open(kUtf16Native, "CP932");
+  iconv_t encode_ = iconv_open("CP932", kUtf16Native);
+  std::unique_ptr<char16_t[]> toUnicode_;
+  std::unique_ptr<std::uint16_t[]> toAnsi_;
 };
 
-Cp932Converters& Converters() {
-  thread_local Cp932Converters c;
+Cp932& Cp932Tables() {
+  thread_local Cp932 c;
   return c;
 }
 
@@ -110,91 +168,61 @@ std::function<bool()>& EscapeHook() {
 namespace detail {
 
 void AppendAnsiDecoded(std::u16string& out, std::string_view bytes) {
-  const std::size_t old = out.size();
+  auto first = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto end = first + bytes.size();
+  Cp932& cp = Cp932Tables();
   // No CP932 sequence yields more code units than it has bytes.
-  out.resize(old + bytes.size());
-  char16_t* o = out.data() + old;
-  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto end = p + bytes.size();
-  const iconv_t cd = Converters().decode;
-  while (p < end) {
-    WidenAscii(p, end, o);
-    if (p == end) break;
-    // The run up to the next ASCII byte that is not a trail byte.
-    const unsigned char* runEnd = p;
-    while (runEnd < end && *runEnd >= 0x80) runEnd += (IsCp932Lead(*runEnd) && end - runEnd >= 2) ? 2 : 1;
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-      while (p < runEnd) *o++ = kReplacement, ++p;
-      continue;
+  ReserveMore(out, bytes.size());
+  AppendInPieces<4096, 4096 + 2>(out, first, end, [end, &cp](const unsigned char*& p, const unsigned char* stop,
+                                                             char16_t*& o) {
+    while (p < stop) {
+      WidenAscii(p, stop, o);
+      if (p == stop) break;
+      const std::size_t len = IsCp932Lead(*p) && end - p >= 2 ? 2 : 1;
+      const char16_t c = cp.Decode(p, len);
+      if (c != kUndecodable) {
+        *o++ = c;
+        p += len;
+      } else {
+        // One U+FFFD, then go on with the next byte, which may itself
+        // start a character.
+        *o++ = kReplacement;
+        ++p;
+      }
     }
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(p));
-    std::size_t inLeft = static_cast<std::size_t>(runEnd - p);
-    char* outp = reinterpret_cast<char*>(o);
-    std::size_t outLeft = inLeft * sizeof(char16_t);
-    while (inLeft > 0) {
-      if (iconv(cd, &in, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1)) break;
-      if (outLeft < sizeof(char16_t)) break;  // cannot happen: one unit per byte at most
-      // Undecodable or cut-off sequence: one U+FFFD, then go on with the
-      // next byte, which may itself start a character.
-      const char16_t r = kReplacement;
-      std::memcpy(outp, &r, sizeof r);
-      outp += sizeof r;
-      outLeft -= sizeof r;
-      ++in;
-      --inLeft;
-    }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    o = reinterpret_cast<char16_t*>(outp);
-    p = runEnd;
-  }
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  });
 }
 
 }  // namespace detail
 
 void AppendAnsi(std::string& out, std::u16string_view text) {
-  const char16_t* p = text.data();
-  const char16_t* const end = p + text.size();
-  const std::size_t old = out.size();
-  // CP932 needs at most two bytes for a BMP character.
-  out.resize(old + text.size() * 2);
-  char* o = out.data() + old;
-  const iconv_t cd = Converters().encode;
-  while (p < end) {
-    detail::NarrowAscii(p, end, o);
-    if (p == end) break;
-    const char16_t* runEnd = p;
-    while (runEnd < end && *runEnd >= 0x80) ++runEnd;
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-      for (; p < runEnd; ++p) {
-        if (!(detail::IsHighSurrogate(*p) && p + 1 < runEnd && detail::IsLowSurrogate(p[1]))) *o++ = '?';
+  const char16_t* const end = text.data() + text.size();
+  Cp932& cp = Cp932Tables();
+  // CP932 needs at most two bytes for a character.
+  detail::AppendInPieces<1024, 2 * 1024 + 2>(out, text.data(), end, [end, &cp](const char16_t*& p,
+                                                                              const char16_t* stop, char*& o) {
+    while (p < stop) {
+      detail::NarrowAscii(p, stop, o);
+      if (p == stop) break;
+      const char16_t c = *p++;
+      if (c >= 0xD800 && c <= 0xDFFF) {
+        // CP932 has nothing outside the BMP: one "?" for a pair, and one
+        // for an unpaired surrogate.
+        if (detail::IsHighSurrogate(c) && p < end && detail::IsLowSurrogate(*p)) ++p;
+        *o++ = '?';
+        continue;
       }
-      continue;
-    }
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(p));
-    std::size_t inLeft = static_cast<std::size_t>(runEnd - p) * sizeof(char16_t);
-    std::size_t outLeft = static_cast<std::size_t>(runEnd - p) * 2;
-    while (inLeft > 0) {
-      if (iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<std::size_t>(-1)) break;
-      if (outLeft == 0) break;  // cannot happen: two bytes per unit at most
-      // Not representable (or an unpaired surrogate): one "?" per character.
-      char16_t c;
-      std::memcpy(&c, in, sizeof c);
-      std::size_t skip = sizeof(char16_t);
-      if (detail::IsHighSurrogate(c) && inLeft >= 2 * sizeof(char16_t)) {
-        char16_t next;
-        std::memcpy(&next, in + sizeof c, sizeof next);
-        if (detail::IsLowSurrogate(next)) skip *= 2;
+      const std::uint16_t code = cp.Encode(c);
+      if (code >= 0x8100) {
+        *o++ = static_cast<char>(code >> 8);
+        *o++ = static_cast<char>(code & 0xFF);
+      } else if (code & kSingleByte) {
+        *o++ = static_cast<char>(code & 0xFF);
+      } else {
+        *o++ = '?';
       }
-      *o++ = '?';
-      --outLeft;
-      in += skip;
-      inLeft -= skip;
     }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    p = runEnd;
-  }
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  });
 }
 
 bool LoadTextFile(const std::u16string& path, TextFile& out) {
@@ -203,24 +231,36 @@ bool LoadTextFile(const std::u16string& path, TextFile& out) {
     if (!ToNativePath(path, name)) return false;
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    struct Closer {
+      int fd;
+      ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
     std::string bytes;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
-      bytes.resize(static_cast<std::size_t>(st.st_size));
+      const auto size = static_cast<std::size_t>(st.st_size);
+      detail::ReserveMore(bytes, size);
+      bytes.resize(size);
       std::size_t got = 0;
-      // Read to the end even if the file changed size since fstat.
-      for (;;) {
-        if (got == bytes.size()) bytes.resize(bytes.size() + 4096);
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      while (ok && got < size) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
       }
       bytes.resize(got);
+      // The file may have grown since fstat: read on to its end.
+      char more[4096];
+      while (ok && got == size) {
+        const ssize_t n = ::read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(more, static_cast<std::size_t>(n));
+      }
     }
-    ::close(fd);
     if (!ok) return false;
     DecodeText(bytes, out);
     return true;
@@ -293,6 +333,18 @@ bool DeleteFileSafe(const std::u16string& name) {
   } catch (...) {
     return false;
   }
+}
+
+void HintLargeBuffer(const void* data, std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto from = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
 }
 
 std::u16string ExecutablePath() {

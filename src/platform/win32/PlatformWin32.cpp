@@ -95,43 +95,42 @@ void AppendAnsiDecoded(std::u16string& out, std::string_view bytes) {
     AppendUtf8Decoded(out, bytes);
     return;
   }
-  const std::size_t old = out.size();
+  auto first = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto end = first + bytes.size();
+  constexpr std::size_t kOut = 4096 + 2;
   // The ANSI code pages never yield more code units than they have bytes.
-  out.resize(old + bytes.size());
-  char16_t* o = out.data() + old;
-  char16_t* const oEnd = out.data() + out.size();
-  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto end = p + bytes.size();
-  while (p < end) {
-    WidenAscii(p, end, o);
-    if (p == end) break;
-    // The run up to the next ASCII byte that is not a trail byte.
-    const unsigned char* runEnd = p;
-    while (runEnd < end && *runEnd >= 0x80) runEnd += (cp.lead[*runEnd] && end - runEnd >= 2) ? 2 : 1;
-    const int runLen = static_cast<int>(runEnd - p);
-    int n = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(p), runLen, Wide(o),
-                                  static_cast<int>(oEnd - o));
-    if (n > 0) {
-      o += n;
-      p = runEnd;
-      continue;
-    }
-    // Something in the run does not decode: character by character, one
-    // U+FFFD for a bad byte, then go on with the next byte.
-    while (p < runEnd) {
-      const int len = (cp.lead[*p] && runEnd - p >= 2) ? 2 : 1;
-      n = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(p), len, Wide(o),
-                                static_cast<int>(oEnd - o));
+  ReserveMore(out, bytes.size());
+  AppendInPieces<4096, kOut>(out, first, end, [end, &cp](const unsigned char*& p, const unsigned char* stop,
+                                                         char16_t*& o) {
+    char16_t* const oEnd = o + (kOut - 2);  // a run passes stop by one trail byte at most
+    while (p < stop) {
+      WidenAscii(p, stop, o);
+      if (p == stop) break;
+      const unsigned char* const runEnd = NonAsciiRunEnd(p, stop, end, [&cp](unsigned char b) { return cp.lead[b]; });
+      // Whole runs first; character by character only when something in
+      // the run does not decode.
+      int n = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(p),
+                                    static_cast<int>(runEnd - p), Wide(o), static_cast<int>(oEnd + 2 - o));
       if (n > 0) {
         o += n;
-        p += len;
-      } else {
-        *o++ = kReplacement;
-        ++p;
+        p = runEnd;
+        continue;
+      }
+      while (p < runEnd) {
+        const int len = (cp.lead[*p] && end - p >= 2) ? 2 : 1;
+        n = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(p), len, Wide(o),
+                                  static_cast<int>(oEnd + 2 - o));
+        if (n > 0) {
+          o += n;
+          p += len;
+        } else {
+          // One U+FFFD, then go on with the next byte.
+          *o++ = kReplacement;
+          ++p;
+        }
       }
     }
-  }
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  });
 }
 
 }  // namespace detail
@@ -142,37 +141,39 @@ void AppendAnsi(std::string& out, std::u16string_view text) {
     detail::AppendUtf8Encoded(out, text);
     return;
   }
-  const char16_t* p = text.data();
-  const char16_t* const end = p + text.size();
-  const std::size_t old = out.size();
-  out.resize(old + text.size() * (cp.maxCharSize < 2 ? 2 : cp.maxCharSize));
-  char* o = out.data() + old;
-  char* const oEnd = out.data() + out.size();
-  while (p < end) {
-    detail::NarrowAscii(p, end, o);
-    if (p == end) break;
-    const char16_t* runEnd = p;
-    while (runEnd < end && *runEnd >= 0x80) ++runEnd;
-    // No best-fit look-alikes: what the code page lacks becomes "?".
-    BOOL usedDefault = FALSE;
-    int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide(p), static_cast<int>(runEnd - p), o,
-                                  static_cast<int>(oEnd - o), nullptr, &usedDefault);
-    if (n > 0 && !usedDefault) {
-      o += n;
-      p = runEnd;
-      continue;
+  const char16_t* const end = text.data() + text.size();
+  constexpr std::size_t kIn = 1024;
+  // Two bytes per unit in the double-byte code pages, and a pair that
+  // straddles the end of a piece adds one unit.
+  constexpr std::size_t kOut = 2 * (kIn + 1);
+  detail::AppendInPieces<kIn, kOut>(out, text.data(), end, [end](const char16_t*& p, const char16_t* stop,
+                                                                char*& o) {
+    char* const oEnd = o + kOut;
+    while (p < stop) {
+      detail::NarrowAscii(p, stop, o);
+      if (p == stop) break;
+      const char16_t* runEnd = detail::NonAsciiRunEnd(p, stop);
+      if (runEnd < end && detail::IsHighSurrogate(runEnd[-1]) && detail::IsLowSurrogate(*runEnd)) ++runEnd;
+      // No best-fit look-alikes: what the code page lacks becomes "?".
+      BOOL usedDefault = FALSE;
+      int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide(p), static_cast<int>(runEnd - p), o,
+                                    static_cast<int>(oEnd - o), nullptr, &usedDefault);
+      if (n > 0 && !usedDefault) {
+        o += n;
+        p = runEnd;
+        continue;
+      }
+      while (p < runEnd) {
+        const int len = (detail::IsHighSurrogate(*p) && runEnd - p >= 2 && detail::IsLowSurrogate(p[1])) ? 2 : 1;
+        usedDefault = FALSE;
+        n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide(p), len, o, static_cast<int>(oEnd - o), nullptr,
+                                  &usedDefault);
+        if (n > 0 && !usedDefault) o += n;
+        else *o++ = '?';
+        p += len;
+      }
     }
-    while (p < runEnd) {
-      const int len = (detail::IsHighSurrogate(*p) && runEnd - p >= 2 && detail::IsLowSurrogate(p[1])) ? 2 : 1;
-      usedDefault = FALSE;
-      n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide(p), len, o, static_cast<int>(oEnd - o), nullptr,
-                                &usedDefault);
-      if (n > 0 && !usedDefault) o += n;
-      else *o++ = '?';
-      p += len;
-    }
-  }
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  });
 }
 
 bool LoadTextFile(const std::u16string& path, TextFile& out) {
@@ -180,38 +181,44 @@ bool LoadTextFile(const std::u16string& path, TextFile& out) {
   HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = false;
+  struct Closer {
+    HANDLE h;
+    ~Closer() { ::CloseHandle(h); }
+  } closer{h};
+  auto readSome = [h](char* to, std::size_t want, std::size_t& done) {
+    DWORD n = 0;
+    const BOOL ok = ::ReadFile(h, to, want > (1u << 30) ? (1u << 30) : static_cast<DWORD>(want), &n, nullptr);
+    done = n;
+    return ok != 0;
+  };
   try {
     LARGE_INTEGER size{};
-    std::string bytes;
-    if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileSizeEx(h, &size) &&
-        static_cast<unsigned long long>(size.QuadPart) < static_cast<unsigned long long>(SIZE_MAX / 2)) {
-      bytes.resize(static_cast<std::size_t>(size.QuadPart));
-      std::size_t got = 0;
-      ok = true;
-      // Read to the end even if the file changed size meanwhile.
-      for (;;) {
-        if (got == bytes.size()) bytes.resize(bytes.size() + 4096);
-        const std::size_t want = bytes.size() - got;
-        DWORD done = 0;
-        if (!::ReadFile(h, bytes.data() + got, want > (1u << 30) ? (1u << 30) : static_cast<DWORD>(want), &done,
-                        nullptr)) {
-          ok = false;
-          break;
-        }
-        if (done == 0) break;
-        got += done;
-      }
-      bytes.resize(got);
+    if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileSizeEx(h, &size) ||
+        static_cast<unsigned long long>(size.QuadPart) >= static_cast<unsigned long long>(SIZE_MAX / 2)) {
+      return false;
     }
-    ::CloseHandle(h);
-    h = INVALID_HANDLE_VALUE;
-    if (ok) DecodeText(bytes, out);
+    const auto expected = static_cast<std::size_t>(size.QuadPart);
+    std::string bytes;
+    bytes.resize(expected);
+    std::size_t got = 0, n = 0;
+    while (got < expected) {
+      if (!readSome(bytes.data() + got, expected - got, n)) return false;
+      if (n == 0) break;
+      got += n;
+    }
+    bytes.resize(got);
+    // The file may have grown meanwhile: read on to its end.
+    char more[4096];
+    while (got == expected) {
+      if (!readSome(more, sizeof more, n)) return false;
+      if (n == 0) break;
+      bytes.append(more, n);
+    }
+    DecodeText(bytes, out);
+    return true;
   } catch (...) {  // out of memory: the load fails like any other
-    ok = false;
+    return false;
   }
-  if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-  return ok;
 }
 
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
@@ -254,6 +261,8 @@ bool DeleteFileSafe(const std::u16string& name) {
   if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
   return ::DeleteFileW(Wide(name)) != 0;
 }
+
+void HintLargeBuffer(const void*, std::size_t) {}
 
 std::u16string ExecutablePath() {
   try {
