@@ -432,7 +432,14 @@ bool TJwwReader::LoadFile(const std::u16string& fn) {
   try {
     std::ifstream f(std::filesystem::path(fn), std::ios::binary);
     if (!f) return false;
-    std::string block(std::size_t{1} << 20, '\0');
+    // A small file needs no large block; fresh memory is not free.
+    f.seekg(0, std::ios::end);
+    const std::streamoff size = f.tellg();
+    f.seekg(0, std::ios::beg);
+    if (!f) return false;
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    std::string block(size >= 0 && static_cast<std::size_t>(size) < kBlock ? static_cast<std::size_t>(size) + 1 : kBlock,
+                      '\0');
     std::size_t have = 0;
     bool started = false, last = false;
     while (!last) {
