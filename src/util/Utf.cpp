@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace jw {
 
 namespace {
@@ -23,7 +27,18 @@ void AppendUtf8ToUtf16(std::u16string& out, std::string_view bytes) {
   char16_t* o = out.data() + base;
   size_t i = 0;
   while (i < n) {
-    // Most exchange files are plain ASCII: take eight bytes at a time.
+    // Most exchange files are plain ASCII: take 16 or 8 bytes at a time.
+#if defined(__SSE2__)
+    while (i + 16 <= n) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      if (_mm_movemask_epi8(v) != 0) break;
+      const __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+      o += 16;
+      i += 16;
+    }
+#endif
     while (i + 8 <= n) {
       uint64_t w;
       std::memcpy(&w, p + i, 8);
@@ -99,11 +114,27 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
 void AppendUtf16ToUtf8(std::string& out, std::u16string_view text) {
   const char16_t* p = text.data();
   const size_t n = text.size();
+  // Room for the result without zero-filling three bytes per unit: a pair
+  // is counted as six bytes but takes four.
+  size_t need = 0;
+  for (size_t k = 0; k < n; ++k) need += p[k] < 0x80 ? 1 : p[k] < 0x800 ? 2 : 3;
   const size_t base = out.size();
-  out.resize(base + n * 3);  // a pair of units makes four bytes, a lone unit at most three
+  out.resize(base + need);
   auto* o = reinterpret_cast<unsigned char*>(out.data() + base);
   size_t i = 0;
   while (i < n) {
+#if defined(__SSE2__)
+    // ASCII runs: eight code units at a time.
+    while (i + 8 <= n) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+      o += 8;
+      i += 8;
+    }
+    if (i >= n) break;
+#endif
     uint32_t c = p[i++];
     if (c < 0x80) {
       *o++ = static_cast<unsigned char>(c);

@@ -119,6 +119,38 @@ TEST(Utf, AppendKeepsWhatIsThere) {
   EXPECT_EQ(b, "x\xE3\x81\x82");
 }
 
+// ASCII is taken in blocks; a character of each length at every offset of a
+// long ASCII run must come through, in both directions.
+TEST(Utf, NonAsciiAtEveryOffsetOfAnAsciiRun) {
+  const Case chars[] = {
+      {"\xC3\xA9", u"\u00E9"},
+      {"\xE3\x81\x82", u"\u3042"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"\xFF", u"\uFFFD"},  // decoding only
+  };
+  const std::string ascii = "pl 1234.5678 -0.25 123456.789012 1E-5 x";
+  for (const auto& c : chars) {
+    for (size_t k = 0; k <= ascii.size(); ++k) {
+      const std::string bytes = ascii.substr(0, k) + std::string(c.utf8) + ascii.substr(k);
+      std::u16string text(ascii.begin(), ascii.begin() + static_cast<std::ptrdiff_t>(k));
+      text += c.utf16;
+      text.append(ascii.begin() + static_cast<std::ptrdiff_t>(k), ascii.end());
+      ASSERT_EQ(Utf8ToUtf16(bytes), text) << "offset " << k << ": " << Hex(bytes);
+      if (c.utf8 != "\xFF") {
+        ASSERT_EQ(Utf16ToUtf8(text), bytes) << "offset " << k;
+      }
+    }
+  }
+  std::u16string lone(40, u'a');
+  for (size_t k = 0; k < lone.size(); ++k) {
+    std::u16string text = lone;
+    text[k] = 0xD800;
+    std::string expected(40, 'a');
+    expected.replace(k, 1, "\xEF\xBF\xBD");
+    ASSERT_EQ(Utf16ToUtf8(text), expected) << "offset " << k;
+  }
+}
+
 TEST(Utf, RandomCodePointsRoundTrip) {
   std::mt19937 rng(12345);
   std::uniform_int_distribution<uint32_t> plane(0, 3), any(0, 0x10FFFF);
