@@ -21,6 +21,11 @@ struct TextFile {
 // code page. Bytes that do not decode become U+FFFD; never fails.
 void DecodeText(std::string_view bytes, TextFile& out);
 
+// Decodes bytes whose encoding is already known (a later piece of a file read
+// piece by piece) and appends them to out; leading bytes are never taken for
+// a mark. Pieces must end between characters.
+void AppendDecoded(std::u16string& out, std::string_view bytes, TextEncoding encoding);
+
 // Reads and decodes a whole file. False when it is missing or unreadable.
 bool LoadTextFile(const std::u16string& path, TextFile& out);
 

@@ -150,21 +150,38 @@ bool StartsWith(std::string_view bytes, std::string_view mark) {
 
 }  // namespace
 
+void AppendDecoded(std::u16string& out, std::string_view bytes, TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      detail::AppendUtf8Decoded(out, bytes);
+      return;
+    case TextEncoding::Utf16LE:
+      AppendUtf16Decoded(out, bytes, false);
+      return;
+    case TextEncoding::Utf16BE:
+      AppendUtf16Decoded(out, bytes, true);
+      return;
+    case TextEncoding::Ansi:
+      break;
+  }
+  detail::AppendAnsiDecoded(out, bytes);
+}
+
 void DecodeText(std::string_view bytes, TextFile& out) {
   out.text.clear();
   if (StartsWith(bytes, "\xEF\xBB\xBF")) {
     out.encoding = TextEncoding::Utf8;
-    detail::AppendUtf8Decoded(out.text, bytes.substr(3));
+    bytes.remove_prefix(3);
   } else if (StartsWith(bytes, "\xFF\xFE")) {
     out.encoding = TextEncoding::Utf16LE;
-    AppendUtf16Decoded(out.text, bytes.substr(2), false);
+    bytes.remove_prefix(2);
   } else if (StartsWith(bytes, "\xFE\xFF")) {
     out.encoding = TextEncoding::Utf16BE;
-    AppendUtf16Decoded(out.text, bytes.substr(2), true);
+    bytes.remove_prefix(2);
   } else {
     out.encoding = TextEncoding::Ansi;
-    detail::AppendAnsiDecoded(out.text, bytes);
   }
+  AppendDecoded(out.text, bytes, out.encoding);
 }
 
 namespace {

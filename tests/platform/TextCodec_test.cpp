@@ -82,6 +82,28 @@ TEST(DecodeText, AnsiIsCp932) {
   for (const auto& c : cases) ExpectDecodes(c);
 }
 
+TEST(AppendDecoded, KnownEncodingAppendsAndTakesNoMark) {
+  struct Case {
+    const char* name;
+    TextEncoding encoding;
+    std::string bytes;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"utf8 mark is text", TextEncoding::Utf8, "\xEF\xBB\xBF" "a", u"\uFEFFa"},
+      {"utf16le", TextEncoding::Utf16LE, std::string("\xE9\x77" "a\0", 4), u"矩a"},
+      {"utf16be mark is text", TextEncoding::Utf16BE, "\xFE\xFF\x77\xE9", u"\uFEFF矩"},
+      {"ansi ascii", TextEncoding::Ansi, "lg0", u"lg0"},
+      {"nothing", TextEncoding::Utf8, "", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string out = u"head|";
+    jw::AppendDecoded(out, c.bytes, c.encoding);
+    EXPECT_EQ(out, u"head|" + c.text);
+  }
+}
+
 TEST(Lines, LineEndsAndTheFinalBreak) {
   struct Case {
     std::u16string text;
