@@ -20,7 +20,7 @@ inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Widens the ASCII bytes at p (stopping at the first byte >= 0x80 or at
-// end) into o. Both pointers are advanced. Eight bytes are tested at once:
+// end) into o. Both pointers are advanced. Whole blocks are tested at once:
 // the exchange files are mostly ASCII numbers.
 inline void WidenAscii(const unsigned char*& p, const unsigned char* end, char16_t*& o) {
 #if defined(__SSE2__)

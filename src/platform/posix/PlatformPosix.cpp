@@ -12,9 +12,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <memory>
-#include <new>
 
 #include "platform/Platform.h"
 #include "platform/TextCodecInternal.h"

@@ -3,7 +3,7 @@
 
 #include <atomic>
 #include <charconv>
-#include <climits>
+#include <cstdint>
 
 #include "platform/Platform.h"
 #include "platform/TextCodecInternal.h"
