@@ -3,11 +3,17 @@
 set(jwcx_run_dir ${CMAKE_CURRENT_LIST_DIR}/jwcx_run)
 
 # jwcx_run_case(NAME SCRIPT file [IN exchange] [STDIN] [RC n] [EXPECT answer]
-#               [STDERR regex] [STDOUT regex] [OUT relative-path] [BEFORE text] [ARGS a|b|c])
+#               [STDERR regex] [STDOUT regex] [OUT relative-path] [BEFORE text] [ARGS a|b|c]
+#               [NATIVE])
 # ARGS replaces the usual "[--in {IN}] --out {OUT} {SCRIPT}"; {IN}, {OUT},
-# {SCRIPT} and {WORK} stand for the paths.
+# {SCRIPT} and {WORK} stand for the paths. NATIVE cases exercise only the
+# platform-independent script parser and are not repeated under Wine, where
+# every run costs seconds.
 function(jwcx_run_case name)
-  cmake_parse_arguments(C "STDIN" "SCRIPT;IN;RC;EXPECT;STDERR;STDOUT;OUT;BEFORE;ARGS" "" ${ARGN})
+  cmake_parse_arguments(C "STDIN;NATIVE" "SCRIPT;IN;RC;EXPECT;STDERR;STDOUT;OUT;BEFORE;ARGS" "" ${ARGN})
+  if(C_NATIVE AND CMAKE_CROSSCOMPILING)
+    return()
+  endif()
   if(NOT DEFINED C_RC)
     set(C_RC 0)
   endif()
@@ -43,16 +49,16 @@ function(jwcx_run_error name message)
   jwcx_run_case(error_${name} SCRIPT ${err}/${name}.jwcx RC 2
                 STDERR "^jwcx run: [^\n]*${name}\\.jwcx:${message}\n$" ${ARGN})
 endfunction()
-jwcx_run_error(unknown_op "2: unknown operation 'S_Foo'")
-jwcx_run_error(arity "1: S_Line takes 4 arguments, got 3")
-jwcx_run_error(attr_arity "1: S_Attr takes 1 or 5 arguments, got 2")
-jwcx_run_error(extra_arg "1: StopJwwGaibu takes 0 arguments, got 1")
-jwcx_run_error(bad_real "3: argument 3 of S_Circle: '1,5' is not a number")
-jwcx_run_error(bad_int "1: argument 1 of S_Col: '1\\.5' is not an integer")
-jwcx_run_error(big_int "1: argument 1 of S_LGrp: '2147483648' is out of range for a 32-bit integer")
-jwcx_run_error(bad_bool "1: argument 2 of S_Attr: expected true or false, got '1'")
-jwcx_run_error(set_field "1: set: unknown field 'Foo'")
-jwcx_run_error(set_value "1: value of WidF: expected true or false, got 'yes'")
+jwcx_run_error(unknown_op "2: unknown operation 'S_Foo'" NATIVE)
+jwcx_run_error(arity "1: S_Line takes 4 arguments, got 3" NATIVE)
+jwcx_run_error(attr_arity "1: S_Attr takes 1 or 5 arguments, got 2" NATIVE)
+jwcx_run_error(extra_arg "1: StopJwwGaibu takes 0 arguments, got 1" NATIVE)
+jwcx_run_error(bad_real "3: argument 3 of S_Circle: '1,5' is not a number" NATIVE)
+jwcx_run_error(bad_int "1: argument 1 of S_Col: '1\\.5' is not an integer" NATIVE)
+jwcx_run_error(big_int "1: argument 1 of S_LGrp: '2147483648' is out of range for a 32-bit integer" NATIVE)
+jwcx_run_error(bad_bool "1: argument 2 of S_Attr: expected true or false, got '1'" NATIVE)
+jwcx_run_error(set_field "1: set: unknown field 'Foo'" NATIVE)
+jwcx_run_error(set_value "1: value of WidF: expected true or false, got 'yes'" NATIVE)
 jwcx_run_error(not_utf8 "1: the line is not valid UTF-8")
 jwcx_run_error(late "5: argument 3 of S_Line: 'x' is not a number" BEFORE "hq\r\n")
 jwcx_run_case(error_stdin SCRIPT ${err}/arity.jwcx STDIN RC 2
@@ -62,11 +68,11 @@ jwcx_run_case(error_stdin SCRIPT ${err}/arity.jwcx STDIN RC 2
 jwcx_run_case(help ARGS "--help" STDOUT "usage: jwcx run \\[--in EXCHANGE\\] --out ANSWER \\[SCRIPT\\].*Example")
 jwcx_run_case(missing_script ARGS "--out|{OUT}|{WORK}/none.jwcx" RC 2 STDERR "cannot read script '.*none\\.jwcx'")
 jwcx_run_case(missing_out SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "{SCRIPT}" RC 2
-              STDERR "--out ANSWER is required")
+              STDERR "--out ANSWER is required" NATIVE)
 jwcx_run_case(unknown_option SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--fast|--out|{OUT}|{SCRIPT}" RC 2
-              STDERR "unknown option '--fast'")
+              STDERR "unknown option '--fast'" NATIVE)
 jwcx_run_case(two_scripts SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--out|{OUT}|{SCRIPT}|{SCRIPT}" RC 2
-              STDERR "more than one script")
+              STDERR "more than one script" NATIVE)
 jwcx_run_case(missing_exchange SCRIPT ${jwcx_run_dir}/rectangle.jwcx IN ${jwcx_run_dir}/none.txt RC 2
               STDERR "cannot read exchange file '.*none\\.txt'")
 jwcx_run_case(unwritable_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx OUT missing/answer.txt RC 1
