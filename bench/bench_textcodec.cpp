@@ -1,6 +1,7 @@
 // Decoding, line splitting and encoding of a large exchange file. The
 // loader has to handle files of about 35 MB, mostly ASCII numbers with some
-// Japanese text. "Widen" is the floor: copying bytes to code units.
+// Japanese text. The in-memory cases reuse their buffers; LoadTextFile and
+// EncodeLines take fresh memory each time, as their callers do.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -61,17 +62,6 @@ const std::string& File(bool utf8) {
   static const std::string u = jw::EncodeLines(Lines(), true);
   static const std::string a = jw::EncodeLines(Lines(), false);
   return utf8 ? u : a;
-}
-
-void BM_Widen(benchmark::State& state) {
-  const std::string& bytes = File(false);
-  std::u16string out;
-  for (auto _ : state) {
-    out.resize(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
 void BM_DecodeText(benchmark::State& state) {
@@ -138,7 +128,6 @@ void BM_LoadTextFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-BENCHMARK(BM_Widen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeUtf16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForEachLine)->Unit(benchmark::kMillisecond);
