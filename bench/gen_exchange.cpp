@@ -1,193 +1,16 @@
-// Writes a realistic exchange file for the reader's benchmarks: the header a
-// host sends (scales, styles, colours, layer names and states, indicated
-// points), then entity lines, mostly four-number lines, with circles, arcs,
-// texts with Japanese, points, solids and polylines, and attribute records
-// every few lines. Deterministic for a given seed.
+// Writes a realistic exchange file for the reader's benchmarks (see
+// gen_exchange.h).
 //
 //   gen_exchange OUT [--cp932] [--entities N] [--seed S]
 //
-// UTF-8 with its byte-order mark by default, CP932 with --cp932; CR LF line
-// ends as the host writes them.
+// UTF-8 with its byte-order mark by default, CP932 with --cp932.
 #include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "platform/Platform.h"
-#include "util/MyFunc.h"
-#include "util/Utf.h"
-
-namespace {
-
-// splitmix64: small, fast and the same on every platform.
-struct Rng {
-  uint64_t s;
-  uint64_t Next() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-  // A coordinate as a drawing has them: up to four decimals, some integral.
-  double Coord(double range) {
-    const int64_t ticks = static_cast<int64_t>(Next() % static_cast<uint64_t>(range * 20000)) - static_cast<int64_t>(range * 10000);
-    return Below(8) == 0 ? static_cast<double>(ticks / 10000) : static_cast<double>(ticks) / 10000.0;
-  }
-};
-
-const char* const kWords[] = {"矩形", "寸法", "通り芯", "壁", "柱", "開口部", "階段", "ﾃｽﾄ", "W=900", "H=2100",
-                              "1F 平面図", "A-A' 断面", "φ100", "事務所", "倉庫", "会議室"};
-
-class Gen {
- public:
-  explicit Gen(uint64_t seed) : rng_{seed} {}
-
-  void Line(std::string_view s) {
-    out_ += s;
-    out_ += "\r\n";
-  }
-  void Num(double v) {
-    out_ += ' ';
-    out_ += jw::Utf16ToUtf8(jw::FloatToText(v));
-  }
-  void Int(int64_t v) {
-    char b[24];
-    out_.append(b, std::to_chars(b, b + sizeof b, v).ptr);
-  }
-  void Header() {
-    Line("file=C:\\JWW\\図面\\sample plan.jww");
-    Line("hk 0");
-    out_ += "hs";
-    for (int k = 0; k < 16; ++k) Num(k < 4 ? 100.0 : 50.0);
-    Line("");
-    Line("hzs 841 594");
-    for (const char* key : {"hcw", "hch", "hcd"}) {
-      out_ += key;
-      for (int n = 1; n <= 10; ++n) Num(std::strcmp(key, "hcd") == 0 ? 0.5 : 1.5 + n);
-      Line("");
-    }
-    out_ += "hcc";
-    for (int n = 1; n <= 10; ++n) Num(n % 9 + 1);
-    Line("");
-    Line("hn -420.5 -297.25 420.5 297.25");
-    out_ += "hrgb";
-    for (int k = 1; k <= 256; ++k) Num((k * 2654435761u) & 0xFFFFFF);
-    Line("");
-    for (int g = 0; g < 16; ++g) {
-      out_ += "lg";
-      out_ += "0123456789ABCDEF"[g];
-      out_ += " 2";
-      Line("");
-      out_ += "lgn ";
-      out_ += "グループ ";
-      Int(g);
-      Line("");
-      for (int l = 0; l < 16; ++l) {
-        out_ += "ly";
-        out_ += "0123456789ABCDEF"[l];
-        out_ += l == 0 ? " 2" : " 1";
-        Line("");
-      }
-    }
-    Line("lg0");
-    Line("ly0");
-    Line("lc1");
-    Line("lt1");
-    Line("lw0");
-    Line("cn1");
-    Line("cn\"$ＭＳ ゴシック");
-    Line("hp1 100.5 200.25");
-    Line("hp2- 0 0");
-  }
-
-  // One entity (or one polyline of several) with the records before it.
-  // Returns the number of entity lines written.
-  int Entity() {
-    if (rng_.Below(8) == 0) Attribute();
-    const int k = rng_.Below(100);
-    if (k < 78) {
-      Four();
-      return 1;
-    }
-    if (k < 84) {
-      out_ += "ci";
-      Num(rng_.Coord(5000)), Num(rng_.Coord(5000)), Num(1 + rng_.Below(5000) / 10.0);
-      Line("");
-      return 1;
-    }
-    if (k < 88) {
-      out_ += "ci";
-      Num(rng_.Coord(5000)), Num(rng_.Coord(5000)), Num(1 + rng_.Below(5000) / 10.0);
-      Num(rng_.Below(360)), Num(rng_.Below(360)), Num(1), Num(0);
-      Line("");
-      return 1;
-    }
-    if (k < 93) {
-      out_ += "ch";
-      Num(rng_.Coord(5000)), Num(rng_.Coord(5000)), Num(1), Num(0);
-      out_ += " \"";
-      out_ += kWords[rng_.Below(16)];
-      out_ += ' ';
-      Int(rng_.Below(1000));
-      Line("");
-      return 1;
-    }
-    if (k < 95) {
-      out_ += "pt";
-      Num(rng_.Coord(5000)), Num(rng_.Coord(5000));
-      Line("");
-      return 1;
-    }
-    if (k < 97) {
-      Line("lc10 12632256");
-      out_ += "sl";
-      for (int i = 0; i < 8; ++i) Num(rng_.Coord(5000));
-      Line("");
-      return 1;
-    }
-    // A polyline of three to eight segments.
-    Line("pl");
-    const int n = 3 + rng_.Below(6);
-    double x = rng_.Coord(5000), y = rng_.Coord(5000);
-    for (int i = 0; i < n; ++i) {
-      const double nx = x + rng_.Coord(100), ny = y + rng_.Coord(100);
-      out_ += jw::Utf16ToUtf8(jw::FloatToText(x));
-      Num(y), Num(nx), Num(ny);
-      Line("");
-      x = nx, y = ny;
-    }
-    Line("#");
-    return n;
-  }
-
-  std::string& Out() { return out_; }
-
- private:
-  void Four() {
-    out_ += jw::Utf16ToUtf8(jw::FloatToText(rng_.Coord(5000)));
-    Num(rng_.Coord(5000)), Num(rng_.Coord(5000)), Num(rng_.Coord(5000));
-    Line("");
-  }
-  void Attribute() {
-    switch (rng_.Below(6)) {
-      case 0: out_ += "lg"; out_ += "0123456789ABCDEF"[rng_.Below(16)]; break;
-      case 1: out_ += "ly"; out_ += "0123456789ABCDEF"[rng_.Below(16)]; break;
-      case 2: out_ += "lc"; Int(1 + rng_.Below(9)); break;
-      case 3: out_ += "lt"; Int(1 + rng_.Below(9)); break;
-      case 4: out_ += "lw"; Int(rng_.Below(3)); break;
-      default: out_ += "z1"; break;
-    }
-    Line("");
-  }
-
-  Rng rng_;
-  std::string out_;
-};
-
-}  // namespace
+#include "gen_exchange.h"
 
 int main(int argc, char** argv) {
   const char* outPath = nullptr;
@@ -215,15 +38,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Gen gen(seed);
-  gen.Header();
-  for (long written = 0; written < entities;) written += gen.Entity();
-  std::string bytes;
-  if (cp932) {
-    jw::AppendAnsi(bytes, jw::Utf8ToUtf16(gen.Out()));
-  } else {
-    bytes = "\xEF\xBB\xBF" + gen.Out();
-  }
+  const std::string bytes = gen::ExchangeFile(entities, cp932, seed);
   if (!jw::WriteFileAtomic(jw::Utf8ToUtf16(outPath), bytes)) {
     std::fprintf(stderr, "gen_exchange: cannot write %s\n", outPath);
     return 1;

@@ -96,6 +96,18 @@ constexpr Row kRows[] = {
 };
 constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
 
+// How the splitter treats each ASCII character while separators are active.
+enum : uint8_t { kKeep, kSep, kQuote, kEquals, kBreak, kDrop };
+constexpr std::array<uint8_t, 128> kClass = [] {
+  std::array<uint8_t, 128> a{};
+  for (int c = 0; c < 0x20; ++c) a[c] = kDrop;
+  a['\t'] = a[' '] = kSep;
+  a['\n'] = a['\r'] = kBreak;
+  a['"'] = kQuote;
+  a['='] = kEquals;
+  return a;
+}();
+
 // For each first character, the rows whose key begins with it, as bits in
 // row order: a line is tried against those rows only. Row 0 ("file="
 // anywhere) and the last row (any key) are tried apart.
@@ -246,83 +258,110 @@ std::u16string_view TJwwReader::Field(int32_t k) const {
 template <class Ch, bool kBreaks>
 std::size_t TJwwReader::SplitUnits(const Ch* s, std::size_t len) {
   using U = std::make_unsigned_t<Ch>;
+  constexpr bool kBytes = sizeof(Ch) == 1;
   char16_t* out = buf_.data();
-  std::size_t cap = buf_.size();
-  std::size_t w = 0;       // units written
-  std::size_t start = 0;   // where the current field starts
-  int32_t cur = 0;         // the current field
-  bool active = true;      // separators active
-  const auto room = [&](std::size_t k) {
-    if (cap - w < k) {
-      buf_.resize(std::max(cap * 2, w + k));
-      cap = buf_.size();
-      out = buf_.data();
-    }
+  std::size_t w = 0;      // units written
+  std::size_t start = 0;  // where the current field starts
+  std::size_t i = 0;
+  int32_t cur = 0;        // the current field
+  bool active = true;     // separators active
+  const auto grow = [&](std::size_t k) {
+    buf_.resize(std::max(buf_.size() * 2, w + k));
+    out = buf_.data();
   };
   // Past the line break that starts at i (or at the end of s).
-  const auto pastBreak = [&](std::size_t i) -> std::size_t {
+  const auto pastBreak = [&](std::size_t k) -> std::size_t {
     if constexpr (!kBreaks) {
       return len;
     } else {
-      for (; i < len; ++i) {
-        const U c = static_cast<U>(s[i]);
-        if (c == u'\n') return i + 1;
-        if (c == u'\r') return (i + 1 < len && static_cast<U>(s[i + 1]) == u'\n') ? i + 2 : i + 1;
+      for (; k < len; ++k) {
+        const U c = static_cast<U>(s[k]);
+        if (c == u'\n') return k + 1;
+        if (c == u'\r') return (k + 1 < len && static_cast<U>(s[k + 1]) == u'\n') ? k + 2 : k + 1;
       }
       return len;
     }
   };
 
-  std::size_t i = 0;
   std::size_t next = len;
-  for (; i < len; ++i) {
-    const uint32_t c = static_cast<U>(s[i]);
-    if (c > 0x20 && c < 0x7F) {
-      if (active && (c == u'"' || c == u'=')) {
-        active = false;
-        if (c == u'"') continue;
+  bool lineEnd = false;
+  for (;;) {
+    // A run of units that go one for one into the current field; it stops
+    // where the buffer would be full, so the loop needs no other check.
+    const std::size_t limit = std::min(len, i + (buf_.size() - w));
+    if (active) {
+      while (i < limit) {
+        const uint32_t c = static_cast<U>(s[i]);
+        if (c >= 0x80 || kClass[c] != kKeep) break;
+        out[w++] = static_cast<char16_t>(c);
+        ++i;
       }
-      room(1);
-      out[w++] = static_cast<char16_t>(c);
-    } else if (c == u' ' || c == u'\t') {
-      if (!active) {
-        if (c == u' ') {
-          room(1);
-          out[w++] = u' ';
-        }
-      } else if (w != start) {
-        ends_[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
-        start = w;
-        if (++cur == kMaxFields) {
-          // The field list is full: the rest of the line is dropped.
-          n_ = kMaxFields;
-          return pastBreak(i + 1);
-        }
-      }
-    } else if (c < 0x20) {
-      if constexpr (kBreaks) {
-        if (c == u'\n' || c == u'\r') {
-          next = pastBreak(i);
-          break;
-        }
-      }
-    } else if (sizeof(Ch) == 1 && c >= 0x80) {
-      // A run of non-ASCII bytes: ASCII never occurs inside a UTF-8
-      // sequence, so the run decodes as it would within the whole text.
-      std::size_t j = i + 1;
-      while (j < len && static_cast<U>(s[j]) >= 0x80) ++j;
-      scratch_.clear();
-      AppendUtf8ToUtf16(scratch_, std::string_view(reinterpret_cast<const char*>(s + i), j - i));
-      room(scratch_.size());
-      std::memcpy(out + w, scratch_.data(), scratch_.size() * sizeof(char16_t));
-      w += scratch_.size();
-      i = j - 1;
     } else {
-      // Every other character, whatever the separators: kana, kanji,
-      // half-width katakana, surrogates (a pair stays a pair).
-      room(1);
-      out[w++] = static_cast<char16_t>(c);
+      while (i < limit) {
+        const uint32_t c = static_cast<U>(s[i]);
+        if (c < 0x20 || (kBytes && c >= 0x80)) break;
+        out[w++] = static_cast<char16_t>(c);
+        ++i;
+      }
     }
+    if (i == len) break;
+    if (i == limit) {
+      grow(1);
+      continue;
+    }
+    // From here on the buffer has room for at least one more unit.
+    const uint32_t c = static_cast<U>(s[i]);
+    if (c >= 0x80) {
+      if constexpr (kBytes) {
+        // A run of non-ASCII bytes: ASCII never occurs inside a UTF-8
+        // sequence, so the run decodes as it would within the whole text.
+        std::size_t j = i + 1;
+        while (j < len && static_cast<U>(s[j]) >= 0x80) ++j;
+        scratch_.clear();
+        AppendUtf8ToUtf16(scratch_, std::string_view(reinterpret_cast<const char*>(s + i), j - i));
+        if (buf_.size() - w < scratch_.size()) grow(scratch_.size());
+        std::memcpy(out + w, scratch_.data(), scratch_.size() * sizeof(char16_t));
+        w += scratch_.size();
+        i = j;
+      } else {
+        // Kana, kanji, half-width katakana, surrogates (a pair stays a
+        // pair): kept whatever the separators.
+        out[w++] = static_cast<char16_t>(c);
+        ++i;
+      }
+      continue;
+    }
+    switch (kClass[c]) {
+      case kSep:
+        // Only a tab gets here once separators are off, and it is dropped.
+        if (active && w != start) {
+          ends_[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
+          start = w;
+          if (++cur == kMaxFields) {
+            // The field list is full: the rest of the line is dropped.
+            n_ = kMaxFields;
+            return pastBreak(i + 1);
+          }
+        }
+        break;
+      case kQuote:
+        active = false;
+        break;
+      case kEquals:
+        active = false;
+        out[w++] = u'=';
+        break;
+      case kBreak:
+        if constexpr (kBreaks) {
+          next = pastBreak(i);
+          lineEnd = true;
+        }
+        break;
+      default:  // other control characters are dropped
+        break;
+    }
+    if (lineEnd) break;
+    ++i;
   }
   ends_[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
   n_ = cur + 1;

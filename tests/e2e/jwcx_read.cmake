@@ -28,7 +28,7 @@ jwcx_read_case(dump_cp932 CMD dump FILE ${jwcx_read_fixtures}/enc_cp932.txt
 jwcx_read_case(lint CMD lint FILE ${jwcx_read_dir}/suspicious.txt RC 1 EXPECT ${jwcx_read_dir}/suspicious.lint)
 jwcx_read_case(lint_clean CMD lint FILE ${jwcx_read_dir}/sample.txt)
 jwcx_read_case(stat CMD stat FILE ${jwcx_read_dir}/sample.txt
-               STDOUT "^encoding: UTF-8\nlines: 49\nEntN: 18\nEntLineN: 4\nEntCircN: 1\n.*EntSldGN: 1\nCurLGrp: 2\nCurLay: 3\nCurCol: 5\n.*CurFont: ＭＳ 明朝\nload: [0-9]+\\.[0-9]+ s\n$")
+               STDOUT "^encoding: UTF-8\nlines: 49\nEntN: 18\nEntLineN: 4\nEntCircN: 1\n.*EntSldGN: 1\nCurLGrp: 2\nCurLay: 3\nCurCol: 5\n.*CurFont: ＭＳ 明朝\nstore: [0-9]+\nload: [0-9]+\\.[0-9]+ s\n$")
 jwcx_read_case(stat_utf16 CMD stat FILE ${jwcx_read_fixtures}/enc_utf16be.txt
                STDOUT "^encoding: UTF-16BE\nlines: 3\n.*EntTextN: 1\n")
 

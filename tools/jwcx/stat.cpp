@@ -1,5 +1,6 @@
 // jwcx stat EXCHANGE: a quick look at an exchange file, and the load-only
 // figure for the reader's benchmark.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -20,8 +21,8 @@ const char kHelp[] =
     "\n"
     "Loads the exchange file the way the tool does and prints, one per line:\n"
     "the encoding, the number of lines, the count of each entity kind, the\n"
-    "host's current attributes and the time the load took (reading the file\n"
-    "included).\n"
+    "host's current attributes, the bytes the stored records take (store) and\n"
+    "the time the load took (reading the file included).\n"
     "\n"
     "Exit status: 0 printed, 2 the file is missing or unreadable.\n";
 
@@ -47,6 +48,32 @@ void RealLine(std::string& out, const char* key, double v) {
   out += ": ";
   AppendJsonDouble(out, v);
   out += '\n';
+}
+
+// Bytes held by the stored records: the entries in use and the texts they
+// own beyond the strings' own size.
+std::size_t Heap(const std::u16string& s) {
+  const std::u16string empty;
+  return s.capacity() > empty.capacity() ? (s.capacity() + 1) * sizeof(char16_t) : 0;
+}
+
+template <class T>
+std::size_t Records(const jw::TJwwArray<T>& arr, int32_t count) {
+  return static_cast<std::size_t>(std::clamp(count, 0, arr.Length())) * sizeof(T);
+}
+
+std::size_t StoreBytes(const jw::TJGdata& g) {
+  std::size_t n = Records(g.EntNo, g.EntN) + Records(g.EntLine, g.EntLineN) + Records(g.EntCirc, g.EntCircN) +
+                  Records(g.EntArc, g.EntArcN) + Records(g.EntText, g.EntTextN) + Records(g.EntPnt, g.EntPntN) +
+                  Records(g.EntMark, g.EntMarkN) + Records(g.EntDim, g.EntDimN) + Records(g.EntBlk, g.EntBlkN) +
+                  Records(g.EntSld2, g.EntSld2N) + Records(g.EntSld3, g.EntSld3N) + Records(g.EntSld4, g.EntSld4N) +
+                  Records(g.EntSldC, g.EntSldCN) + Records(g.EntSldE, g.EntSldEN) + Records(g.EntSldO, g.EntSldON) +
+                  Records(g.EntSldG, g.EntSldGN);
+  for (int32_t i = 0; i < g.EntTextN && i < g.EntText.Length(); ++i) n += Heap(g.EntText[i].st) + Heap(g.EntText[i].fo);
+  for (int32_t i = 0; i < g.EntDimN && i < g.EntDim.Length(); ++i)
+    n += Heap(g.EntDim[i].txt.st) + Heap(g.EntDim[i].txt.fo);
+  for (int32_t i = 0; i < g.EntBlkN && i < g.EntBlk.Length(); ++i) n += Heap(g.EntBlk[i].nam);
+  return n;
 }
 
 }  // namespace
@@ -116,6 +143,7 @@ int StatCommand(const Args& args) {
   out += "CurFont: ";
   jw::AppendUtf16ToUtf8(out, g.CurFont);
   out += '\n';
+  IntLine(out, "store", static_cast<long long>(StoreBytes(g)));
   const double seconds = std::chrono::duration<double>(t1 - t0).count();
   char num[32];
   const auto r = std::to_chars(num, num + sizeof num, seconds, std::chars_format::fixed, 6);
