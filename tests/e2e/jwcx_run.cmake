@@ -39,6 +39,11 @@ endfunction()
 foreach(case attributes geometry texts texts_utf8 solids buffer stop empty rectangle syntax)
   jwcx_run_case(${case} SCRIPT ${jwcx_run_dir}/${case}.jwcx EXPECT ${jwcx_run_dir}/${case}.answer)
 endforeach()
+jwcx_run_case(store SCRIPT ${jwcx_run_dir}/store.jwcx EXPECT ${jwcx_run_dir}/store.answer)
+jwcx_run_case(loaded_utf8 SCRIPT ${jwcx_run_dir}/loaded.jwcx IN ${jwcx_run_dir}/host_utf8.txt
+              EXPECT ${jwcx_run_dir}/loaded_utf8.answer)
+jwcx_run_case(loaded_ansi SCRIPT ${jwcx_run_dir}/loaded.jwcx IN ${jwcx_run_dir}/host_ansi.txt
+              EXPECT ${jwcx_run_dir}/loaded_ansi.answer)
 jwcx_run_case(stdin SCRIPT ${jwcx_run_dir}/rectangle.jwcx STDIN EXPECT ${jwcx_run_dir}/rectangle.answer)
 jwcx_run_case(stdin_dash SCRIPT ${jwcx_run_dir}/rectangle.jwcx STDIN ARGS "--out={OUT}|-"
               EXPECT ${jwcx_run_dir}/rectangle.answer)
