@@ -86,6 +86,12 @@ TEST_F(WriteFileAtomicTest, CreatesAndReplacesByteExact) {
 
 TEST_F(WriteFileAtomicTest, JapaneseFileNames) {
   const fs::path target = dir_ / fs::path(u"矩形.dat");
+  {
+    // Wine without a Japanese locale cannot name such a file at all.
+    std::ofstream probe(target);
+    if (!probe) GTEST_SKIP() << "the file system here cannot name a file in Japanese";
+  }
+  fs::remove(target);
   ASSERT_TRUE(jw::WriteFileAtomic(U16(target), "x"));
   EXPECT_TRUE(jw::FileExistsSafe(U16(target)));
   EXPECT_EQ(ReadBytes(target), "x");
