@@ -1,0 +1,70 @@
+# jwcx reemit end to end: answers compared byte for byte with files checked
+# by hand, wrong usage, unwritable answers, and progress on a terminal.
+set(jwcx_reemit_dir ${CMAKE_CURRENT_LIST_DIR}/jwcx_reemit)
+
+# jwcx_reemit_case(NAME IN fixture ARGS a|b|c [RC n] [EXPECT file] [STDERR regex] [STDOUT regex]
+#                  [NO_ANSWER] [IN_PLACE])
+# ARGS are '|'-separated; {IN} and {OUT} stand for the exchange and answer paths.
+function(jwcx_reemit_case name)
+  cmake_parse_arguments(C "NO_ANSWER;IN_PLACE" "IN;ARGS;RC;EXPECT;STDERR;STDOUT" "" ${ARGN})
+  if(NOT DEFINED C_RC)
+    set(C_RC 0)
+  endif()
+  set(emu "")
+  if(CMAKE_CROSSCOMPILING)
+    set(emu ${CMAKE_CROSSCOMPILING_EMULATOR})
+  endif()
+  add_test(NAME jwcx_reemit.${name}
+           COMMAND ${CMAKE_COMMAND}
+                   -DJWCX=$<TARGET_FILE:jwcx> "-DEMU=${emu}"
+                   -DIN=${C_IN} "-DARGS=${C_ARGS}" -DRC=${C_RC}
+                   -DEXPECT=${C_EXPECT} "-DSTDERR=${C_STDERR}" "-DSTDOUT=${C_STDOUT}"
+                   -DNO_ANSWER=${C_NO_ANSWER} -DIN_PLACE=${C_IN_PLACE}
+                   -DWORK=${CMAKE_BINARY_DIR}/e2e-jwcx-reemit/${name}
+                   -P ${jwcx_reemit_dir}/check.cmake)
+  set_tests_properties(jwcx_reemit.${name} PROPERTIES LABELS jwcx)
+endfunction()
+
+set(store ${PROJECT_SOURCE_DIR}/tests/fixtures/store)
+
+jwcx_reemit_case(curves IN ${store}/curves.txt ARGS "{IN}|{OUT}"
+                 EXPECT ${jwcx_reemit_dir}/curves.answer)
+jwcx_reemit_case(curves_polylines IN ${store}/curves.txt ARGS "--polylines|{IN}|{OUT}|--lay|3"
+                 EXPECT ${jwcx_reemit_dir}/curves_polylines.answer)
+jwcx_reemit_case(overrides IN ${store}/roundtrip.txt
+                 ARGS "{IN}|{OUT}|--lgrp|1|--col=10|--scol|255|--tcol|2|--mbs|4|--wid|9|--ltp|2"
+                 EXPECT ${jwcx_reemit_dir}/overrides.answer)
+jwcx_reemit_case(ansi_code_page IN ${jwcx_reemit_dir}/ansi.txt ARGS "{IN}|{OUT}"
+                 EXPECT ${jwcx_reemit_dir}/ansi.answer)
+jwcx_reemit_case(in_place IN ${store}/curves.txt ARGS "{IN}|{IN}" IN_PLACE
+                 EXPECT ${jwcx_reemit_dir}/curves.answer)
+jwcx_reemit_case(help IN ${store}/curves.txt ARGS "--help" STDOUT "usage: jwcx reemit EXCHANGE ANSWER" NO_ANSWER)
+
+jwcx_reemit_case(bad_value IN ${store}/curves.txt ARGS "{IN}|{OUT}|--col|x" RC 2 NO_ANSWER
+                 STDERR "--col needs a decimal integer, not 'x'.*usage: jwcx reemit")
+jwcx_reemit_case(value_out_of_range IN ${store}/curves.txt ARGS "{IN}|{OUT}|--wid|99999999999" RC 2 NO_ANSWER
+                 STDERR "--wid is out of range")
+jwcx_reemit_case(missing_value IN ${store}/curves.txt ARGS "{IN}|{OUT}|--lay" RC 2 NO_ANSWER
+                 STDERR "--lay needs a value")
+jwcx_reemit_case(unknown_option IN ${store}/curves.txt ARGS "{IN}|{OUT}|--colour|3" RC 2 NO_ANSWER
+                 STDERR "unknown option '--colour'")
+jwcx_reemit_case(option_twice IN ${store}/curves.txt ARGS "{IN}|{OUT}|--col|3|--col=4" RC 2 NO_ANSWER
+                 STDERR "--col given twice")
+jwcx_reemit_case(missing_answer IN ${store}/curves.txt ARGS "{IN}" RC 2 NO_ANSWER STDERR "missing ANSWER")
+jwcx_reemit_case(extra_argument IN ${store}/curves.txt ARGS "{IN}|{OUT}|more" RC 2 NO_ANSWER
+                 STDERR "unexpected argument 'more'")
+jwcx_reemit_case(missing_exchange IN ${store}/no-such-file.txt ARGS "{IN}|{OUT}" RC 2 NO_ANSWER
+                 STDERR "cannot read '.*no-such-file.txt'")
+jwcx_reemit_case(exchange_is_a_folder IN ${store} ARGS "{IN}|{OUT}" RC 2 NO_ANSWER STDERR "cannot read")
+jwcx_reemit_case(answer_folder_missing IN ${store}/curves.txt ARGS "{IN}|{OUT}/no/such/folder" RC 1
+                 STDERR "cannot write")
+
+# Progress needs a terminal: `script` gives the program one (native only).
+find_program(JWCX_SCRIPT_PROGRAM script)
+if(NOT CMAKE_CROSSCOMPILING AND JWCX_SCRIPT_PROGRAM)
+  add_test(NAME jwcx_reemit.progress_on_a_terminal
+           COMMAND ${CMAKE_COMMAND} -DJWCX=$<TARGET_FILE:jwcx> -DSCRIPT=${JWCX_SCRIPT_PROGRAM}
+                   -DWORK=${CMAKE_BINARY_DIR}/e2e-jwcx-reemit/progress
+                   -P ${jwcx_reemit_dir}/progress.cmake)
+  set_tests_properties(jwcx_reemit.progress_on_a_terminal PROPERTIES LABELS jwcx)
+endif()
