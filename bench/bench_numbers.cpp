@@ -1,6 +1,8 @@
 // Number texts against the standard library on one million coordinates:
 // reading (StrToFloatSafe vs from_chars) and writing (FloatToText vs
-// to_chars general 15). Prints the two ratios after the table.
+// to_chars general 15). Prints the ratios after the table. On a busy machine
+// interleave the repetitions; the ratios use each benchmark's best run:
+//   bench_numbers --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <charconv>

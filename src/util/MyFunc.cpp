@@ -22,6 +22,11 @@ void Narrow(const char16_t* src, size_t n, char* dst) {
   for (size_t i = 0; i < n; ++i) dst[i] = static_cast<char>(src[i]);
 }
 
+size_t Widen(char16_t* dst, const char* src, int n) {
+  for (int i = 0; i < n; ++i) dst[i] = static_cast<char16_t>(src[i]);
+  return static_cast<size_t>(n);
+}
+
 void AppendAscii(std::u16string& out, const char* p, size_t n) {
   char16_t buf[40];
   for (size_t i = 0; i < n; ++i) buf[i] = static_cast<char16_t>(static_cast<unsigned char>(p[i]));
@@ -305,19 +310,20 @@ void AppendFloatText(std::u16string& out, double v) {
       buf[k++] = u'0';
       buf[k++] = u'.';
       for (int z = 0; z < -e; ++z) buf[k++] = u'0';
-      for (int j = 0; j < n; ++j) buf[k++] = static_cast<char16_t>(dec.d[j]);
+      k += Widen(buf + k, dec.d, n);
+    } else if (n <= e) {
+      k += Widen(buf + k, dec.d, n);
+      for (int z = n; z < e; ++z) buf[k++] = u'0';
     } else {
-      for (int j = 0; j < e; ++j) buf[k++] = j < n ? static_cast<char16_t>(dec.d[j]) : u'0';
-      if (n > e) {
-        buf[k++] = u'.';
-        for (int j = e; j < n; ++j) buf[k++] = static_cast<char16_t>(dec.d[j]);
-      }
+      k += Widen(buf + k, dec.d, e);
+      buf[k++] = u'.';
+      k += Widen(buf + k, dec.d + e, n - e);
     }
   } else {
     buf[k++] = static_cast<char16_t>(dec.d[0]);
     if (n > 1) {
       buf[k++] = u'.';
-      for (int j = 1; j < n; ++j) buf[k++] = static_cast<char16_t>(dec.d[j]);
+      k += Widen(buf + k, dec.d + 1, n - 1);
     }
     buf[k++] = u'E';
     char xb[8];
