@@ -353,7 +353,7 @@ RadioItems Win32View::RadioGroup(const std::u16string& caption, HWND parent, con
   const std::vector<Bounds> cells =
       RadioItemBounds(b, static_cast<int>(items.size()), columns, textHeight_);
   for (size_t i = 0; i < items.size(); ++i) {
-    const DWORD style = BS_RADIOBUTTON | BS_NOTIFY | (i == 0 ? WS_GROUP : 0);
+    const DWORD style = BS_AUTORADIOBUTTON | BS_NOTIFY | (i == 0 ? WS_GROUP : 0);
     out.items.push_back(Child(WC_BUTTONW, items[i], style, 0, group, cells[i], firstId + static_cast<int>(i)));
   }
   return out;
@@ -489,8 +489,8 @@ void Win32View::OnCommand(int id, int code) {
       return;
     default: break;
   }
-  // A radio item was clicked, or got the focus from the keyboard (the
-  // button then asks to be clicked): it becomes the group's selection.
+  // A radio item was clicked, by the mouse or by the dialog manager as an
+  // arrow key moved to it: it becomes the group's selection.
   for (const RadioItems* group : {&unit_, &place_}) {
     if (!group->Owns(id)) continue;
     if (code == BN_SETFOCUS) MakeDefault(kIdButton1);

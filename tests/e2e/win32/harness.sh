@@ -18,12 +18,10 @@ APP=$WORK/app
 FORM_CAPTION='t638 - 矩形を作図'
 APP_TITLE='t638 - 矩形の作図'
 APP_PID=
-XVFB_PID=
+XVFB_PID=  # set when this scenario started its own screen
 FAILED=0
 
-export WINEPREFIX=$T638_E2E_WORK/wineprefix
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8
-unset WINEARCH
+source "$HARNESS_DIR/wine-env.sh"
 
 log() { printf '[%s] %s\n' "$SCENARIO" "$*"; }
 
@@ -32,7 +30,7 @@ log() { printf '[%s] %s\n' "$SCENARIO" "$*"; }
 fail() {
   log "FAIL: $*"
   FAILED=1
-  if [ -n "${DISPLAY:-}" ] && [ -n "$XVFB_PID" ]; then
+  if [ -n "${DISPLAY:-}" ]; then
     import -window root "$WORK/failure.png" 2>/dev/null && log "screen at failure: $WORK/failure.png"
   fi
   exit 1
@@ -42,11 +40,15 @@ cleanup() {
   local status=$?
   if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then
     kill "$APP_PID" 2>/dev/null
+    FAILED=1
   fi
   # The prefix is this suite's own and the lock below is held: every Wine
-  # process in it is this scenario's.
-  wineserver -k >/dev/null 2>&1
-  wineserver -w >/dev/null 2>&1
+  # process in it is this scenario's. A failed scenario leaves no window
+  # behind for the next one; one on its own screen leaves nothing at all.
+  if ((status != 0 || FAILED)) || [ -n "$XVFB_PID" ]; then
+    wineserver -k >/dev/null 2>&1 9>&-
+    wineserver -w >/dev/null 2>&1 9>&-
+  fi
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
@@ -60,36 +62,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One scenario at a time per prefix: they share it and its wineserver.
+# One scenario at a time per prefix: they share it and its wineserver. No
+# program started here may inherit the lock (9>&-), or it would hold it.
 mkdir -p "$T638_E2E_WORK"
 exec 9>"$T638_E2E_WORK/.lock"
 flock 9
-
-# A fresh prefix once per build folder, with the CJK font mapped.
-prepare_prefix() {
-  [ -f "$WINEPREFIX/.t638-ready" ] && return 0
-  log "creating the Wine prefix $WINEPREFIX"
-  rm -rf "$WINEPREFIX"
-  wineboot -i >"$T638_E2E_WORK/wineboot.log" 2>&1
-  wine regedit "$HARNESS_DIR/font.reg" >>"$T638_E2E_WORK/wineboot.log" 2>&1
-  wineserver -w
-  grep -q '"Tahoma"="Noto Sans CJK JP"' "$WINEPREFIX/user.reg" || fail "the font mapping did not reach the prefix"
-  touch "$WINEPREFIX/.t638-ready"
-}
-
-start_display() {
-  local fdfile=$WORK/display i
-  : >"$fdfile"
-  Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp 8>"$fdfile" >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$fdfile" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start (see $WORK/xvfb.log)"
-    sleep 0.1
-  done
-  [ -s "$fdfile" ] || fail "Xvfb gave no display number"
-  export DISPLAY=":$(head -n1 "$fdfile")"
-}
 
 # setup [FIXTURE-FOR-JWC_TEMP.TXT [FIXTURE-FOR-t638.dat]]: the program's folder
 # as the host leaves it, then Wine and the screen.
@@ -99,28 +76,54 @@ setup() {
   cp "$T638_EXE" "$APP/t638.exe" || fail "no program at $T638_EXE"
   if [ -n "${1:-}" ]; then cp "$T638_FIXTURES/$1" "$APP/JWC_TEMP.TXT" || fail "missing fixture $1"; fi
   if [ -n "${2:-}" ]; then cp "$T638_FIXTURES/$2" "$APP/t638.dat" || fail "missing fixture $2"; fi
-  prepare_prefix
-  start_display
+  prepare_prefix || fail "no Wine prefix"
+  if session_alive; then
+    source "$SESSION_FILE"
+    export DISPLAY=$SESSION_DISPLAY
+  else
+    start_xvfb "$WORK" || fail "no virtual screen"
+  fi
 }
 
 # launch: starts the tool the way the host does (no options) and waits for
 # its window; FORM is its X window.
 launch() {
-  (cd "$APP" && exec wine ./t638.exe) >"$WORK/wine.log" 2>&1 &
+  (cd "$APP" && exec wine ./t638.exe) >"$WORK/wine.log" 2>&1 9>&- &
   APP_PID=$!
   FORM=$(find_window "$FORM_CAPTION") || fail "the dialog did not open"
   focus "$FORM"
 }
 
-# find_window CAPTION: the X window with exactly this caption, waiting up to a minute.
+# xdo ARGS...: xdotool, asked again when it failed on an X error (a window
+# destroyed under a search, the server not reachable a moment) rather than
+# with a plain "no": errors go to xdotool.log.
+xdo() {
+  local i err
+  for ((i = 0; i < 10; i++)); do
+    { err=$(xdotool "$@" 2>&1 1>&3 3>&-); } 3>&1 && return 0
+    [ -n "$err" ] || return 1
+    printf '%s\n' "$err" >>"$WORK/xdotool.log"
+    sleep 0.3
+  done
+  return 1
+}
+
+# find_window CAPTION: the X window with exactly this caption, waiting up to
+# a minute.
 find_window() {
-  local ids
-  ids=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null) || return 1
-  head -n1 <<<"$ids"
+  local ids i
+  for ((i = 0; i < 300; i++)); do
+    ids=$(xdo search --onlyvisible --name "^$1\$") && [ -n "$ids" ] && {
+      head -n1 <<<"$ids"
+      return 0
+    }
+    sleep 0.2
+  done
+  return 1
 }
 
 # window_open CAPTION: true when such a window is shown now.
-window_open() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+window_open() { xdo search --onlyvisible --name "^$1\$" >/dev/null; }
 
 # wait_closed CAPTION: waits up to 10 s for the window to go away.
 wait_closed() {
@@ -132,13 +135,28 @@ wait_closed() {
   return 1
 }
 
-focus() { xdotool windowfocus --sync "$1" || fail "cannot focus window $1"; }
+focus() { xdo windowfocus --sync "$1" || fail "cannot focus window $1"; }
 
-key() { xdotool key --delay 80 "$@" || fail "xdotool key $*"; sleep 0.2; }
+key() { xdo key --delay 80 "$@" || fail "xdotool key $*"; sleep 0.2; }
 
-type_text() { xdotool type --delay 80 "$1" || fail "xdotool type $1"; sleep 0.2; }
+type_text() { xdo type --delay 80 "$1" || fail "xdotool type $1"; sleep 0.2; }
 
-screenshot() { import -window root "$WORK/$1.png" || fail "screenshot $1"; }
+# click X Y: a left click at client pixel X,Y of the dialog.
+click() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdo getwindowgeometry --shell "$FORM")"
+  xdo mousemove --sync $((X + $1)) $((Y + $2)) click 1 || fail "click at $1,$2"
+  sleep 0.3
+}
+
+screenshot() {
+  local i
+  for ((i = 0; i < 5; i++)); do
+    import -window root "$WORK/$1.png" 2>>"$WORK/import.log" && return 0
+    sleep 0.3
+  done
+  fail "screenshot $1"
+}
 
 # wait_exit: the tool must end by itself once its window is closed.
 wait_exit() {

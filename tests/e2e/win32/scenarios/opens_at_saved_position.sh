@@ -3,7 +3,7 @@
 source "$(dirname "$0")/../harness.sh"
 setup host-cp932.txt settings-position.dat
 launch
-eval "$(xdotool getwindowgeometry --shell "$FORM")"
+eval "$(xdo getwindowgeometry --shell "$FORM")"
 # The X window is the client area: the frame and caption lie left of and above it.
 ((X >= 230 && X <= 240 && Y >= 170 && Y <= 210)) || fail "client area at $X,$Y for a window at 230,170"
 key Escape

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/../harness.sh"
 setup host-cp932.txt
 launch
-eval "$(xdotool getwindowgeometry --shell "$FORM")"
+eval "$(xdo getwindowgeometry --shell "$FORM")"
 ((WIDTH == 542 && HEIGHT == 250)) || fail "the client area is ${WIDTH}x${HEIGHT}, expected 542x250"
 sleep 0.5
 screenshot open
