@@ -43,6 +43,9 @@ std::string EncodeLines(const std::vector<std::u16string>& lines, bool utf8WithB
 // over the target: the target is never left half-written. False on failure,
 // with no temporary file left behind.
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
+// Test seam: when set, WriteFileAtomic calls the hook with the temporary
+// file's name once that holds every byte, just before it replaces the target.
+void SetReplaceHook(std::function<void(const std::u16string& temporary)> hook);
 
 bool FileExistsSafe(const std::u16string& name);
 bool DeleteFileSafe(const std::u16string& name);

@@ -156,6 +156,11 @@ void SyncFolderOf(const std::string& target) {
   ::close(fd);
 }
 
+std::function<void(const std::u16string&)>& ReplaceHook() {
+  static std::function<void(const std::u16string&)> hook;
+  return hook;
+}
+
 std::function<bool()>& EscapeHook() {
   static std::function<bool()> hook;
   return hook;
@@ -294,6 +299,7 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
     if (ok && exists) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
     if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
+    if (ok && ReplaceHook()) ReplaceHook()(FromNative(tmp));
     if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) {
       ::unlink(tmp.c_str());
@@ -368,6 +374,8 @@ bool EscapePressed() {
 }
 
 void SetEscapeHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
+
+void SetReplaceHook(std::function<void(const std::u16string&)> hook) { ReplaceHook() = std::move(hook); }
 
 void MessageBeepDefault() {}
 

@@ -44,6 +44,11 @@ const AnsiCodePage& Ansi() {
   return info;
 }
 
+std::function<void(const std::u16string&)>& ReplaceHook() {
+  static std::function<void(const std::u16string&)> hook;
+  return hook;
+}
+
 std::function<bool()>& EscapeHook() {
   static std::function<bool()> hook;
   return hook;
@@ -231,6 +236,7 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
     if (h == INVALID_HANDLE_VALUE) return false;
     bool ok = WriteAll(h, bytes) && ::FlushFileBuffers(h);
     if (!::CloseHandle(h)) ok = false;
+    if (ok && ReplaceHook()) ReplaceHook()(tmp);
     if (ok) ok = ::MoveFileExW(Wide(tmp), Wide(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!ok) ::DeleteFileW(Wide(tmp));
     return ok;
@@ -289,6 +295,8 @@ bool EscapePressed() {
 }
 
 void SetEscapeHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
+
+void SetReplaceHook(std::function<void(const std::u16string&)> hook) { ReplaceHook() = std::move(hook); }
 
 void MessageBeepDefault() { ::MessageBeep(0xFFFF); }
 
