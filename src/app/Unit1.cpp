@@ -26,11 +26,14 @@ std::vector<std::u16string> ToStrings(const auto& views) {
 
 // The whole file as raw bytes; false when it cannot be read.
 bool ReadFileBytes(const std::u16string& path, std::string& out) {
-  std::error_code ec;
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  try {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+  } catch (...) {  // a folder opens on POSIX and throws on the first read
+    return false;
+  }
 }
 
 // Values that OK accepts. Infinity (a text such as 1e400 may read as it)
@@ -217,6 +220,18 @@ void TForm1::ListBox1Click() {
 }
 
 void TForm1::OpenDatFile() {
+  TextFile file;
+  if (!FileExistsSafe(DatFile) || !LoadTextFile(DatFile, file)) file.text.clear();
+  ApplyDatText(file.text);
+}
+
+void TForm1::LoadDatBytes(std::string_view bytes) {
+  TextFile file;
+  DecodeText(bytes, file);
+  ApplyDatText(file.text);
+}
+
+void TForm1::ApplyDatText(std::u16string_view text) {
   Left = kDefaultLeft;
   Top = kDefaultTop;
   Edit1.Text.clear();
@@ -225,10 +240,7 @@ void TForm1::OpenDatFile() {
   RadioGroup2.SetItemIndex(kDefaultUnit);
   ListBox1.Clear();
 
-  if (!FileExistsSafe(DatFile)) return;
-  TextFile file;
-  if (!LoadTextFile(DatFile, file)) return;
-  const std::vector<std::u16string> lines = SplitLines(file.text);
+  const std::vector<std::u16string> lines = SplitLines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::u16string& line = lines[i];
     switch (i) {

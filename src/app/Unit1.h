@@ -116,6 +116,8 @@ class TForm1 {
   void ListBox1Click();  // pick
 
   void OpenDatFile();
+  // OpenDatFile's reading of the settings from the file's bytes, already in memory.
+  void LoadDatBytes(std::string_view bytes);
   // False when the settings could not be written (the stale file is gone).
   bool SaveDatFile();
 
@@ -134,6 +136,8 @@ class TForm1 {
 
  private:
   void AppendRectangle();
+  // The defaults, then every line of the settings text.
+  void ApplyDatText(std::u16string_view text);
   void CloseForm();
 
   std::u16string AppPath;

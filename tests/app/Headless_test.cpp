@@ -107,6 +107,16 @@ TEST_F(HeadlessTest, AnAnswerThatCannotBeWrittenFails) {
   EXPECT_TRUE(fs::exists(Settings()));
 }
 
+// Reading the answer back to check it once threw out of FormClose here.
+TEST_F(HeadlessTest, AFolderWhereTheExchangeFileShouldBeFailsAndStays) {
+  fs::create_directory(Exchange());
+  const Outcome r = Start({u"--width", u"1", u"--height", u"1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write the answer"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_directory(Exchange()));
+  EXPECT_TRUE(fs::exists(Settings()));
+}
+
 TEST_F(HeadlessTest, RegisterPickAndDeleteAcrossRuns) {
   Outcome r = Start({u"--width", u"12.5", u"--height", u"0.25", u"--unit", u"paper", u"--place", u"右上", u"--register",
                  u"--width", u"007", u"--height", u"1e2", u"--unit", u"real", u"--place", u"2", u"--register",
