@@ -2,6 +2,7 @@
 // large enough to be decoded in several chunks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "exchange/JwwReader.h"
@@ -107,26 +108,63 @@ std::string Cp932(std::u16string_view text) {
   return out;
 }
 
-// Files past the decoder's chunk size: wherever a chunk ends, a CR LF pair
-// stays one line break and every line is read once.
-TEST(ReaderLoad, LargeFilesReadTheSameWhereverChunksEnd) {
-  const std::u16string line = u"1 2 3 4567\r\n";  // 12 units, one line entity
-  const int32_t kLines = 100000;                 // about 1.2 MB, past one chunk
-  for (const std::u16string ends : {u"\r\n", u"\n", u"\r"}) {
+// The bytes as a file in the temporary folder, removed again by the caller.
+std::u16string TempFile(const std::string& bytes) {
+  static int serial = 0;
+  const std::filesystem::path p =
+      std::filesystem::temp_directory_path() / ("t638_reader_" + std::to_string(++serial) + ".txt");
+  const std::u16string path = p.u16string();
+  EXPECT_TRUE(jw::WriteFileAtomic(path, bytes));
+  return path;
+}
+
+// Files past the size of one block or piece of the loader: wherever a block
+// ends, a CR LF pair stays one line break, a lone CR still ends its line,
+// and every line is read once, from memory and from a file alike.
+TEST(ReaderLoad, LargeFilesReadTheSameWhereverBlocksEnd) {
+  const int32_t kLines = 96000;  // a little over 1 MiB of 11- or 12-unit lines
+  for (const std::u16string ends : {u"\r\n", u"\r", u"\n"}) {
+    // Twelve paddings put every unit of a line on a block's boundary once.
     for (int pad = 0; pad < 12; ++pad) {
-      if (ends != u"\r\n" && pad > 0) break;  // the pair is the case that needs every alignment
-      std::u16string text = u"bz" + std::u16string(static_cast<std::size_t>(pad), u' ') + ends;
-      for (int32_t i = 0; i < kLines; ++i) text += u"1 2 3 4567" + ends;
+      if (ends == u"\n" && pad > 0) break;
+      std::u16string text = u"hk" + std::u16string(static_cast<std::size_t>(pad), u' ') + ends;
+      for (int32_t i = 0; i < kLines; ++i) text += u"bz 1234567" + ends;  // a record that stores nothing
+      text += u"1 2 3 4567" + ends;
       for (const std::string& bytes : {Cp932(text), Utf16Le(text), kBom + U8(text)}) {
+        const auto check = [&](const jw::TJwwReader& r, const jw::TJGdata& g, const char* from) {
+          EXPECT_EQ(r.LineCount(), kLines + 2) << "pad " << pad << " from " << from;
+          ASSERT_EQ(g.EntLineN, 1) << "pad " << pad << " from " << from;
+          EXPECT_EQ(g.EntLine[0].y2, 4567.0);
+        };
+        if (ends == u"\r\n") {
+          jw::TJGdata g;
+          jw::TJwwReader r(g);
+          r.LoadBytes(bytes);
+          check(r, g, "memory");
+        }
         jw::TJGdata g;
         jw::TJwwReader r(g);
-        r.LoadBytes(bytes);
-        ASSERT_EQ(r.LineCount(), kLines + 1) << "pad " << pad;
-        ASSERT_EQ(g.EntLineN, kLines) << "pad " << pad;
-        EXPECT_EQ(g.EntLine[kLines - 1].y2, 4567.0);
+        const std::u16string path = TempFile(bytes);
+        ASSERT_TRUE(r.LoadFile(path));
+        jw::DeleteFileSafe(path);
+        check(r, g, "file");
       }
     }
   }
+}
+
+// A line longer than the loader's block grows the block.
+TEST(ReaderLoad, AFileWithALineLongerThanABlock) {
+  std::string line = "ch 1 2 3 4 \"";
+  line.append(3u << 20, 'x');
+  const std::u16string path = TempFile("hk 1\r\n" + line + "\r\nci 0 0 5\r\n");
+  jw::TJGdata g;
+  EXPECT_TRUE(g.OpenTempFile(path));
+  jw::DeleteFileSafe(path);
+  EXPECT_EQ(g.Jikukaku, 1.0);
+  ASSERT_EQ(g.EntTextN, 1);
+  EXPECT_EQ(g.EntText[0].st.size(), 3u << 20);
+  EXPECT_EQ(g.EntCircN, 1);
 }
 
 // A line of an ANSI file may begin with bytes that look like a byte-order
