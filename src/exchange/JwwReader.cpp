@@ -1,10 +1,10 @@
 // Reading the host's exchange file into TJGdata.
 //
-// The file is read whole as bytes and interpreted line by line straight from
-// them: UTF-8 lines are split without first decoding the whole file (only
-// runs of non-ASCII bytes are decoded), other encodings are decoded one chunk
-// of whole lines at a time. So a load holds the file's bytes, one chunk and
-// what it stores, never a second full copy of the text.
+// A file is read a block at a time and interpreted line by line as its
+// blocks arrive, so a load holds one block and what it stores, never the
+// whole file nor a decoded copy of it. UTF-8 lines are split straight from
+// the bytes (only runs of non-ASCII bytes get decoded); other encodings are
+// decoded a piece of whole lines at a time.
 #include "exchange/JwwReader.h"
 
 #include <algorithm>
