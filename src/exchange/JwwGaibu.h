@@ -351,6 +351,7 @@ class TJGdata {
 
 template <class T>
 int32_t TJGdata::Grow(TJwwArray<T>& arr, int32_t& count) {
+  if (count < 0) count = 0;  // a caller may have written a public count
   ++count;
   if (count % 1000 == 1) arr.SetLength(count + 999);
   arr.EnsureIndex(count - 1);
