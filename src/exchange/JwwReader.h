@@ -114,7 +114,6 @@ class TJwwReader {
   std::u16string buf_;
   std::array<uint32_t, kMaxFields> ends_{};
   int32_t n_ = 0;
-  bool eqInField0_ = false;  // field 0 holds an "=", so it may hold "file="
 
   std::u16string scratch_;  // decoded non-ASCII runs
   TextFile chunk_;          // a decoded piece of a file that is not UTF-8
