@@ -96,11 +96,12 @@ launch() {
 
 # xdo ARGS...: xdotool, asked again when it failed on an X error (a window
 # destroyed under a search, the server not reachable a moment) rather than
-# with a plain "no": errors go to xdotool.log.
+# with a plain "no"; a call that hangs is given up after 30 s. Errors go to
+# xdotool.log.
 xdo() {
   local i err
   for ((i = 0; i < 10; i++)); do
-    { err=$(xdotool "$@" 2>&1 1>&3 3>&-); } 3>&1 && return 0
+    { err=$(timeout 30 xdotool "$@" 2>&1 1>&3 3>&-); } 3>&1 && return 0
     [ -n "$err" ] || return 1
     printf '%s\n' "$err" >>"$WORK/xdotool.log"
     sleep 0.3
