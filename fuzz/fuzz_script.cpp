@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<jwcx::ScriptCall> calls;
   jwcx::ScriptError err;
   if (!jwcx::ParseScript(text, calls, err)) {
+    // Lines end at LF, CR LF or a lone CR.
     size_t lines = 1;
-    for (char c : text) lines += c == '\n';
+    for (size_t i = 0; i < text.size(); ++i)
+      lines += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
     FUZZ_CHECK(err.line >= 1 && static_cast<size_t>(err.line) <= lines);
     FUZZ_CHECK(!err.message.empty());
     return 0;
