@@ -1,10 +1,6 @@
 #include "app/Unit1.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "app/AppPaths.h"
 #include "platform/Platform.h"
@@ -22,18 +18,6 @@ constexpr int32_t kDefaultUnit = 0;   // 実寸
 
 std::vector<std::u16string> ToStrings(const auto& views) {
   return std::vector<std::u16string>(views.begin(), views.end());
-}
-
-// The whole file as raw bytes; false when it cannot be read.
-bool ReadFileBytes(const std::u16string& path, std::string& out) {
-  try {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-  } catch (...) {  // a folder opens on POSIX and throws on the first read
-    return false;
-  }
 }
 
 // Values that OK accepts. Infinity (a text such as 1e400 may read as it)
@@ -101,10 +85,7 @@ void TForm1::FormClose() {
   if (OKflag && JG) {
     AppendRectangle();
     const std::u16string path = GetExchangeFile();
-    JG->SaveTempFile(path);
-    // The writer stays silent on failure; the file itself tells.
-    std::string written;
-    answerWritten_ = ReadFileBytes(path, written) && written == JG->AnswerBytes();
+    answerWritten_ = JG->SaveTempFile(path);
   }
   JG.reset();
   settingsSaved_ = SaveDatFile();
