@@ -1,17 +1,29 @@
 // A growable array with an explicit length, stored in blocks of 1000 so that
 // growing never moves or copies the entries already stored.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
+
+#include "platform/Platform.h"
 
 namespace jw {
 
 template <class T>
 class TJwwArray {
+  static_assert(std::is_nothrow_default_constructible_v<T>, "blocks are built in place without unwinding");
+
  public:
   static constexpr int32_t kBlock = 1000;
+
+  TJwwArray() = default;
+  TJwwArray(const TJwwArray&) = delete;
+  TJwwArray& operator=(const TJwwArray&) = delete;
+  ~TJwwArray() { SetLength(0); }
 
   int32_t Length() const { return length_; }
 
@@ -19,12 +31,11 @@ class TJwwArray {
   void SetLength(int32_t n) {
     if (n < 0) n = 0;
     const size_t blocks = (static_cast<size_t>(n) + kBlock - 1) / kBlock;
-    if (blocks < blocks_.size()) blocks_.resize(blocks);
+    while (blocks_.size() > blocks) ReleaseLastBlock();
     // Entries between the new and the old length are cleared when shrinking
     // inside a block, so that growing again yields zero-filled entries.
-    for (int32_t i = n; i < length_ && static_cast<size_t>(i / kBlock) < blocks_.size(); ++i)
-      (*this)[i] = T{};
-    while (blocks_.size() < blocks) blocks_.push_back(std::make_unique<T[]>(kBlock));
+    for (int32_t i = n; i < length_ && static_cast<size_t>(i / kBlock) < blocks_.size(); ++i) (*this)[i] = T{};
+    while (blocks_.size() < blocks) AddBlock();
     length_ = n;
   }
 
@@ -41,7 +52,50 @@ class TJwwArray {
   }
 
  private:
-  std::vector<std::unique_ptr<T[]>> blocks_;
+  // Small arrays take their first blocks from the ordinary heap. Large ones
+  // take the rest from slabs aligned for huge pages: filling a big store is
+  // otherwise dominated by first-touch page faults.
+  static constexpr size_t kOwnBlocks = 2;
+  static constexpr size_t kHugePage = size_t{2} << 20;
+  static constexpr size_t kBlockBytes = sizeof(T) * kBlock;
+  static constexpr size_t kSlabBlocks = std::max<size_t>(1, (4 * kHugePage) / kBlockBytes);
+  static constexpr size_t kSlabBytes = kSlabBlocks * kBlockBytes;
+  static constexpr std::align_val_t kSlabAlign{std::max<size_t>(kHugePage, alignof(T))};
+  static constexpr std::align_val_t kBlockAlign{alignof(T)};
+
+  void AddBlock() {
+    const size_t b = blocks_.size();
+    void* raw;
+    if (b < kOwnBlocks) {
+      raw = ::operator new(kBlockBytes, kBlockAlign);
+    } else {
+      const size_t s = (b - kOwnBlocks) / kSlabBlocks;
+      if (s == slabs_.size()) {
+        void* slab = ::operator new(kSlabBytes, kSlabAlign);
+        HintLargeBuffer(slab, kSlabBytes);
+        slabs_.push_back(slab);
+      }
+      raw = static_cast<char*>(slabs_[s]) + ((b - kOwnBlocks) % kSlabBlocks) * kBlockBytes;
+    }
+    T* block = static_cast<T*>(raw);
+    std::uninitialized_value_construct_n(block, kBlock);
+    blocks_.push_back(block);
+  }
+
+  void ReleaseLastBlock() {
+    const size_t b = blocks_.size() - 1;
+    std::destroy_n(blocks_.back(), kBlock);
+    if (b < kOwnBlocks) {
+      ::operator delete(blocks_.back(), kBlockAlign);
+    } else if ((b - kOwnBlocks) % kSlabBlocks == 0) {
+      ::operator delete(slabs_.back(), kSlabAlign);
+      slabs_.pop_back();
+    }
+    blocks_.pop_back();
+  }
+
+  std::vector<T*> blocks_;
+  std::vector<void*> slabs_;
   int32_t length_ = 0;
 };
 
