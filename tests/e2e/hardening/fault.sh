@@ -176,4 +176,6 @@ crash_while_writing)
   fail "unknown case $case_"
   ;;
 esac
+# Passed: the generated inputs are not worth their disk space.
+find . -maxdepth 1 -type f -size +1M -delete
 echo "ok: $case_"

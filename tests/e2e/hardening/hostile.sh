@@ -156,4 +156,6 @@ control_characters)
   fail "unknown case $case_"
   ;;
 esac
+# Passed: the generated inputs are not worth their disk space.
+find . -maxdepth 1 -type f -size +1M -delete
 echo "ok: $case_"
