@@ -45,14 +45,7 @@ void SendMarks(TJGdata& g, bool z1, bool z2, bool z3, bool z4, bool z5) {
 
 }  // namespace
 
-void TJGdata::S_Area() {
-  std::u16string s = u"hn";
-  for (double v : {AreaX1, AreaY1, AreaX2, AreaY2}) {
-    s.push_back(u' ');
-    AppendFloatText(s, v);
-  }
-  SendMem(std::move(s));
-}
+void TJGdata::S_Area() { SendMem(writer::Numbers(u"hn ", {AreaX1, AreaY1, AreaX2, AreaY2})); }
 
 void TJGdata::S_LGrp(int32_t lgrp) {
   if (!w_FlgLGrp && lgrp == w_LGrp) return;
@@ -109,15 +102,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
   if (mjs != 0) {
     SendMem(KeyInt(u"cn", mjs));
   } else {
-    std::u16string s = u"cn0 ";
-    AppendFloatText(s, mw);
-    s.push_back(u' ');
-    AppendFloatText(s, mh);
-    s.push_back(u' ');
-    AppendFloatText(s, md);
-    s.push_back(u' ');
-    AppendFloatText(s, static_cast<double>(col));
-    SendMem(std::move(s));
+    SendMem(writer::Numbers(u"cn0 ", {mw, mh, md, static_cast<double>(col)}));
     w_MjsW = mw, w_MjsH = mh, w_MjsD = md, w_MjsC = col;
   }
   w_Mjs = mjs;

@@ -433,22 +433,10 @@ std::size_t TJwwReader::Consume(std::string_view bytes, bool last) {
   }
   for (std::size_t pos = 0; pos < bytes.size();) {
     const std::size_t piece = PieceEnd(bytes, pos, encoding_);
-    // The decoder chooses its encoding by a leading mark. UTF-16 pieces get
-    // the file's mark; ANSI pieces get a line break in front, so that a line
-    // beginning with mark-like bytes (EF BB is a kanji in CP932) is never
-    // taken for one. That break is dropped again after decoding.
-    std::size_t skip = 0;
-    if (encoding_ == TextEncoding::Ansi) {
-      raw_.assign(1, '\n');
-      skip = 1;
-    } else {
-      raw_.assign(encoding_ == TextEncoding::Utf16LE ? "\xFF\xFE" : "\xFE\xFF");
-    }
-    raw_.append(bytes.data() + pos, piece - pos);
-    DecodeText(raw_, chunk_);
-    const std::u16string& t = chunk_.text;
-    for (std::size_t p = std::min(skip, t.size()); p < t.size();) {
-      p += SplitUnits<char16_t, true>(t.data() + p, t.size() - p);
+    chunk_.clear();
+    AppendDecoded(chunk_, bytes.substr(pos, piece - pos), encoding_);
+    for (std::size_t p = 0; p < chunk_.size();) {
+      p += SplitUnits<char16_t, true>(chunk_.data() + p, chunk_.size() - p);
       ++lines_;
       Interpret();
     }

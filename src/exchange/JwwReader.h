@@ -116,8 +116,7 @@ class TJwwReader {
   int32_t n_ = 0;
 
   std::u16string scratch_;  // decoded non-ASCII runs
-  TextFile chunk_;          // a decoded piece of a file that is not UTF-8
-  std::string raw_;         // that piece before decoding
+  std::u16string chunk_;    // a decoded piece of a file that is not UTF-8
 };
 
 }  // namespace jw

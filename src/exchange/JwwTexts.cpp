@@ -20,16 +20,7 @@ bool IsBlankText(const std::u16string& m) { return RemoveSpaces(m).empty(); }
 // The head ends with a blank and the opening quote; the file writer puts the
 // text entry that follows directly behind it on the same line.
 std::u16string Head(const char16_t* key, double x1, double y1, double x2, double y2) {
-  std::u16string s(key);
-  AppendFloatText(s, x1);
-  s.push_back(u' ');
-  AppendFloatText(s, y1);
-  s.push_back(u' ');
-  AppendFloatText(s, x2);
-  s.push_back(u' ');
-  AppendFloatText(s, y2);
-  s.append(u" \"");
-  return s;
+  return writer::Numbers(key, {x1, y1, x2, y2}) + u" \"";
 }
 
 }  // namespace
@@ -55,15 +46,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     t = writer::StripControls(m);
   }
   SendMem(u"msg");
-  std::u16string line;
-  AppendFloatText(line, lx1);
-  line.push_back(u' ');
-  AppendFloatText(line, ly1);
-  line.push_back(u' ');
-  AppendFloatText(line, lx2);
-  line.push_back(u' ');
-  AppendFloatText(line, ly2);
-  SendMem(std::move(line));
+  SendMem(writer::Numbers(u"", {lx1, ly1, lx2, ly2}));
   SendMem(Head(u"cs ", tx1, ty1, tx2, ty2));
   SendMem(std::move(t));
 }
