@@ -67,6 +67,15 @@ std::optional<std::u16string> CheckEditText(std::u16string_view option, std::u16
   return std::nullopt;
 }
 
+bool TakesValue(std::u16string_view name) {
+  return name == u"--width" || name == u"--height" || name == u"--unit" || name == u"--place" ||
+         name == u"--select" || name == u"--delete" || name == u"--exchange" || name == u"--settings";
+}
+
+bool IsFlag(std::u16string_view name) {
+  return name == u"--register" || name == u"--ok" || name == u"--cancel" || name == u"--help" || name == u"-h";
+}
+
 // Parses the whole command line before anything is read. Returns the error
 // message, or nothing when the plan is complete.
 std::optional<std::u16string> ParseArgs(const std::vector<std::u16string>& args, Plan& plan) {
@@ -80,11 +89,8 @@ std::optional<std::u16string> ParseArgs(const std::vector<std::u16string>& args,
         name.resize(eq);
       }
     }
-    const bool takesValue = name == u"--width" || name == u"--height" || name == u"--unit" || name == u"--place" ||
-                            name == u"--select" || name == u"--delete" || name == u"--exchange" ||
-                            name == u"--settings";
-    const bool flag = name == u"--register" || name == u"--ok" || name == u"--cancel" || name == u"--help" ||
-                      name == u"-h";
+    const bool takesValue = TakesValue(name);
+    const bool flag = IsFlag(name);
     if (!takesValue && !flag) return u"unknown option \"" + args[i] + u"\"";
     if (flag && inlineValue) return name + u" takes no value";
 
@@ -153,6 +159,12 @@ int UsageError(const HeadlessOutput& io, const std::u16string& message) {
 }
 
 }  // namespace
+
+bool IsHeadlessOption(std::u16string_view arg) {
+  if (!arg.starts_with(u"--")) return false;
+  const std::u16string_view name = arg.substr(0, arg.find(u'='));
+  return TakesValue(name) || IsFlag(name);
+}
 
 std::u16string HeadlessUsage() {
   return u"usage: t638 [ACTION ...] [--exchange PATH] [--settings PATH]\n"

@@ -18,6 +18,11 @@ struct HeadlessOutput {
 // writable), 2 a wrong option or value.
 int RunHeadless(const std::vector<std::u16string>& args, const HeadlessOutput& io);
 
+// True when `arg` names one of RunHeadless's "--" options, with or without
+// "=VALUE". Only such a first argument asks for the flow without a window:
+// anything else a host or a shortcut passes is no command line of ours.
+bool IsHeadlessOption(std::u16string_view arg);
+
 std::u16string HeadlessUsage();
 std::u16string HeadlessHelp();
 

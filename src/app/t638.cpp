@@ -40,7 +40,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   if (argv != nullptr) LocalFree(argv);
 
-  if (args.empty()) {
+  // Whatever else is passed (the exchange file's name, a shortcut's
+  // arguments) is ignored: the user gets the dialog.
+  if (args.empty() || !jw::IsHeadlessOption(args.front())) {
     jw::TForm1 form;
     return jw::RunWin32Dialog(form);
   }

@@ -197,5 +197,32 @@ TEST_F(HeadlessTest, AMissingValueIsAUsageError) {
   EXPECT_NE(r.err.find("--width needs a value"), std::string::npos) << r.err;
 }
 
+// On Windows only a first argument that is one of these options runs the
+// flow without a window; anything else opens the dialog.
+TEST(HeadlessOptionTest, EveryOptionOfTheHelpIsRecognised) {
+  const std::u16string help = HeadlessHelp();
+  std::vector<std::u16string> names;
+  for (size_t at = help.find(u"--"); at != std::u16string::npos; at = help.find(u"--", at + 2)) {
+    size_t end = at + 2;
+    while (end < help.size() && help[end] >= u'a' && help[end] <= u'z') ++end;
+    if (end > at + 2) names.push_back(help.substr(at, end - at));
+  }
+  ASSERT_FALSE(names.empty());
+  for (const std::u16string& name : names) {
+    EXPECT_TRUE(IsHeadlessOption(name)) << U8(name);
+    EXPECT_TRUE(IsHeadlessOption(name + u"=1")) << U8(name);
+  }
+}
+
+TEST(HeadlessOptionTest, OtherArgumentsAreNotOptions) {
+  for (const std::u16string_view arg :
+       {u"", u"JWC_TEMP.TXT", u"C:\\jww\\JWC_TEMP.TXT", u"/?", u"--", u"--=x", u"--bogus", u"--widths",
+        u"--Width", u"-width", u"width", u" --width",
+        // Only the long options: a short one could be anything a shortcut passes.
+        u"-h"}) {
+    EXPECT_FALSE(IsHeadlessOption(arg)) << U8(arg);
+  }
+}
+
 }  // namespace
 }  // namespace jw::test

@@ -259,8 +259,11 @@ LRESULT CALLBACK ContainerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
   switch (msg) {
-    // The key goes on to the edit afterwards: the handler only moves focus.
-    case WM_KEYDOWN: reinterpret_cast<Win32View*>(ref)->OnEditKeyDown(wp); break;
+    // With Alt held a key arrives as WM_SYSKEYDOWN; the handler sees it all
+    // the same. Either way the key goes on to the edit afterwards (the
+    // handler only moves focus), so Alt+Y and Alt+N still reach the buttons.
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: reinterpret_cast<Win32View*>(ref)->OnEditKeyDown(wp); break;
     case WM_NCDESTROY: RemoveWindowSubclass(h, EditProc, id); break;
     default: break;
   }

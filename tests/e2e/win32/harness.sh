@@ -85,10 +85,10 @@ setup() {
   fi
 }
 
-# launch: starts the tool the way the host does (no options) and waits for
-# its window; FORM is its X window.
+# launch [ARG...]: starts the tool the way the host does (no arguments unless
+# given) and waits for its window; FORM is its X window.
 launch() {
-  (cd "$APP" && exec wine ./t638.exe) >"$WORK/wine.log" 2>&1 9>&- &
+  (cd "$APP" && exec wine ./t638.exe "$@") >"$WORK/wine.log" 2>&1 9>&- &
   APP_PID=$!
   FORM=$(find_window "$FORM_CAPTION") || fail "the dialog did not open"
   focus "$FORM"
@@ -142,7 +142,9 @@ key() { xdo key --delay 80 "$@" || fail "xdotool key $*"; sleep 0.2; }
 
 type_text() { xdo type --delay 80 "$1" || fail "xdotool type $1"; sleep 0.2; }
 
-# click X Y: a left click at client pixel X,Y of the dialog.
+# click X Y: a left click at client pixel X,Y of the dialog. The pointer
+# must move to get there: a click where it already is waits for a motion
+# that never comes.
 click() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdo getwindowgeometry --shell "$FORM")"
