@@ -45,12 +45,17 @@ constexpr std::string_view kLongDashes[10] = {
 struct Box {
   double x1 = std::numeric_limits<double>::infinity(), y1 = x1;
   double x2 = -std::numeric_limits<double>::infinity(), y2 = x2;
+  bool nan = false;  // a value was no number: the whole box is unusable
   bool Empty() const { return !(x1 <= x2); }
+  bool Usable() const { return !nan && !Empty() && std::isfinite(x1) && std::isfinite(x2) && std::isfinite(y1) &&
+                               std::isfinite(y2); }
   void Add(double x, double y) {
+    if (std::isnan(x) || std::isnan(y)) nan = true;
     x1 = std::min(x1, x); x2 = std::max(x2, x);
     y1 = std::min(y1, y); y2 = std::max(y2, y);
   }
   void Add(const Box& b) {
+    nan = nan || b.nan;
     if (b.Empty()) return;
     Add(b.x1, b.y1);
     Add(b.x2, b.y2);
@@ -898,8 +903,7 @@ int32_t Renderer::Placed(const Source& src, const TJwwEntNo& e) const {
     b(ent, extra...);
     att = &Att(ent);
   });
-  if (!known || b.box.Empty() || !Finite(b.box.x1) || !Finite(b.box.x2) || !Finite(b.box.y1) || !Finite(b.box.y2))
-    return -1;
+  if (!known || !b.box.Usable()) return -1;
   return Clamp15(att->LGrp) * 16 + Clamp15(att->Lay);
 }
 
@@ -946,7 +950,7 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
       att = &Att(e);
     });
     if (!known) continue;
-    if (b.box.Empty() || !Finite(b.box.x1) || !Finite(b.box.x2) || !Finite(b.box.y1) || !Finite(b.box.y2)) {
+    if (!b.box.Usable()) {
       ++summary.leftOut;
       continue;
     }
@@ -970,7 +974,7 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
       att = &Att(e);
     });
     if (!known) continue;
-    if (b.box.Empty() || !Finite(b.box.x1) || !Finite(b.box.x2) || !Finite(b.box.y1) || !Finite(b.box.y2)) {
+    if (!b.box.Usable()) {
       ++summary.leftOut;
       continue;
     }
