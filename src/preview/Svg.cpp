@@ -517,7 +517,12 @@ class Renderer {
 
 uint32_t Renderer::SolidColour(const TJwwEntAttr& att, int32_t color) const {
   if (highlight_) return options_.answerColour;
-  if (att.Col == 10) return color >= 0 && color <= 0xFFFFFF ? static_cast<uint32_t>(color) : 0;
+  if (att.Col == 10) {
+    // The host's value is red + 256 green + 65536 blue.
+    if (color < 0 || color > 0xFFFFFF) return 0;
+    const auto c = static_cast<uint32_t>(color);
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | (c >> 16);
+  }
   return DrawColour(att.Col);
 }
 

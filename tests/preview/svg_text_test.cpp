@@ -76,7 +76,7 @@ TEST(SvgText, ConsecutiveLinesOfOneStyleShareAPathAndJoinedLinesContinueIt) {
 TEST(SvgText, SolidsFillWithTheirColourAndColour10WithTheirOwnRgb) {
   const std::string svg = Render("lc3\r\nsl 0 0 10 0 10 10 0 10\r\nlc10 255\r\nsl 0 0 10 0 5 5\r\n");
   EXPECT_NE(svg.find("<path fill=\"#00c000\" d=\"M40 960L960 960L960 40L40 40Z\"/>"), std::string::npos) << svg;
-  EXPECT_NE(svg.find("<path fill=\"#0000ff\""), std::string::npos) << "255 is red + 256 green + 65536 blue: red";
+  EXPECT_NE(svg.find("<path fill=\"#ff0000\""), std::string::npos) << "255 is red + 256 green + 65536 blue: red";
 }
 
 TEST(SvgText, TextsAreTextElementsWithFontSizeFromTheStyleAndAngleFromTheDirection) {
