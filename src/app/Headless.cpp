@@ -1,9 +1,11 @@
 #include "app/Headless.h"
 
 #include <charconv>
+#include <memory>
 #include <optional>
 
 #include "app/Unit1.h"
+#include "preview/Svg.h"
 #include "util/MyFunc.h"
 
 namespace jw {
@@ -24,6 +26,7 @@ struct Plan {
   bool finalGiven = false;
   std::optional<std::u16string> exchange;
   std::optional<std::u16string> settings;
+  std::optional<std::u16string> preview;
   bool help = false;
 };
 
@@ -69,7 +72,8 @@ std::optional<std::u16string> CheckEditText(std::u16string_view option, std::u16
 
 bool TakesValue(std::u16string_view name) {
   return name == u"--width" || name == u"--height" || name == u"--unit" || name == u"--place" ||
-         name == u"--select" || name == u"--delete" || name == u"--exchange" || name == u"--settings";
+         name == u"--select" || name == u"--delete" || name == u"--exchange" || name == u"--settings" ||
+         name == u"--preview";
 }
 
 bool IsFlag(std::u16string_view name) {
@@ -111,8 +115,8 @@ std::optional<std::u16string> ParseArgs(const std::vector<std::u16string>& args,
       if (plan.finalGiven) return u"give --ok or --cancel once";
       plan.finalGiven = true;
       plan.cancel = name == u"--cancel";
-    } else if (name == u"--exchange" || name == u"--settings") {
-      auto& slot = name == u"--exchange" ? plan.exchange : plan.settings;
+    } else if (name == u"--exchange" || name == u"--settings" || name == u"--preview") {
+      auto& slot = name == u"--exchange" ? plan.exchange : name == u"--settings" ? plan.settings : plan.preview;
       if (slot) return name + u" is given twice";
       if (value.empty()) return name + u" needs a file path";
       slot = value;
@@ -167,7 +171,7 @@ bool IsHeadlessOption(std::u16string_view arg) {
 }
 
 std::u16string HeadlessUsage() {
-  return u"usage: t638 [ACTION ...] [--exchange PATH] [--settings PATH]\n"
+  return u"usage: t638 [ACTION ...] [--exchange PATH] [--settings PATH] [--preview OUT.svg]\n"
          u"       t638 --help\n"
          u"actions: --width TEXT, --height TEXT, --unit real|paper, --place P, --register,\n"
          u"         --select N, --delete N, --ok (default) or --cancel\n";
@@ -193,6 +197,8 @@ std::u16string HeadlessHelp() {
          u"  --cancel          press Cancel: leave the exchange file as it is\n"
          u"  --exchange PATH   the exchange file (default: JWC_TEMP.TXT beside the program)\n"
          u"  --settings PATH   the settings file (default: the program's path ending in .dat)\n"
+         u"  --preview PATH    after OK, an SVG picture of the exchange file as read with the\n"
+         u"                    answer drawn on top (as jwcx svg draws them)\n"
          u"\n"
          u"The settings file is saved after OK and Cancel alike.\n"
          u"\n"
@@ -201,6 +207,7 @@ std::u16string HeadlessHelp() {
          u"  1  OK refused a size (the message is on standard error; the exchange file is\n"
          u"     untouched, the settings are saved), or the answer could not be written\n"
          u"  2  a wrong option or value; nothing is written\n"
+         u"  3  the answer was written but the preview could not be\n"
          u"\n"
          u"Examples:\n"
          u"  t638 --width 100 --height 50 --place 中中 --exchange JWC_TEMP.TXT\n"
@@ -224,6 +231,12 @@ int RunHeadless(const std::vector<std::u16string>& args, const HeadlessOutput& i
   if (plan.exchange) form.SetExchangePath(*plan.exchange);
   if (plan.settings) form.SetSettingsPath(*plan.settings);
   form.FormShow();
+  // The host's drawing as read, for the preview: OK replaces the file.
+  std::unique_ptr<TJGdata> host;
+  if (plan.preview) {
+    host = std::make_unique<TJGdata>();
+    host->OpenTempFile(form.GetExchangeFile());
+  }
 
   for (const Action& a : plan.actions) {
     switch (a.kind) {
@@ -261,6 +274,13 @@ int RunHeadless(const std::vector<std::u16string>& args, const HeadlessOutput& i
     } else if (!form.AnswerWritten()) {
       io.err(u"t638: cannot write the answer to " + form.GetExchangeFile() + u"\n");
       status = 1;
+    } else if (host) {
+      TJGdata answer;
+      if (!answer.OpenTempFile(form.GetExchangeFile()) ||
+          preview::WriteSvgFile(*plan.preview, *host, &answer, preview::SvgOptions{}) != preview::SvgFileStatus::Ok) {
+        io.err(u"t638: cannot write the preview " + *plan.preview + u"\n");
+        status = 3;
+      }
     }
   }
   if (!form.SettingsSaved()) io.err(u"t638: warning: cannot write the settings file " + form.GetDatFile() + u"\n");

@@ -13,5 +13,6 @@ int DumpCommand(const Args& args);
 int LintCommand(const Args& args);
 int StatCommand(const Args& args);
 int ReemitCommand(const Args& args);
+int SvgCommand(const Args& args);
 
 }  // namespace jwcx

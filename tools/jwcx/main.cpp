@@ -17,6 +17,7 @@ const char kUsage[] =
     "  lint    EXCHANGE                                report lines that are ignored or misread\n"
     "  stat    EXCHANGE                                encoding, counts and load time\n"
     "  reemit  EXCHANGE ANSWER [OPTIONS]               load and send every entity back\n"
+    "  svg     EXCHANGE [ANSWER] [-o OUT.svg]          draw the file, and the answer on top\n"
     "\n"
     "'jwcx COMMAND --help' explains one command.\n";
 
@@ -26,6 +27,7 @@ int Dispatch(const std::string& cmd, const jwcx::Args& rest) {
   if (cmd == "lint") return jwcx::LintCommand(rest);
   if (cmd == "stat") return jwcx::StatCommand(rest);
   if (cmd == "reemit") return jwcx::ReemitCommand(rest);
+  if (cmd == "svg") return jwcx::SvgCommand(rest);
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     std::fputs(kUsage, stdout);
     return 0;

@@ -1,0 +1,54 @@
+// Writes a file piece by piece without ever leaving it half-written: the
+// bytes go to a temporary file beside the target, which replaces the target
+// only when every byte is written. Two kinds of target are written directly
+// instead: one that is not a regular file (a device, a FIFO), which is never
+// deleted, and an existing writable file in a folder that refuses new files,
+// which is written in place. A read-only target or a folder is refused.
+// No exception leaves this interface.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace jw {
+
+class AtomicFileWriter {
+ public:
+  enum class Mode {
+    Closed,   // not open, committed or abandoned
+    Replace,  // a temporary file beside the target, renamed over it by Commit
+    Direct,   // the target is no regular file: written as it is
+    InPlace,  // the folder refuses new files: the target is truncated and written
+  };
+
+  AtomicFileWriter();
+  // Abandons what is not committed.
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Starts writing path. False, with nothing created, when it cannot.
+  bool Open(const std::u16string& path);
+  // Appends bytes. After a failure every later call fails and Commit does too.
+  bool Write(std::string_view bytes);
+  // Makes the written bytes the target's content. False when any step
+  // failed; then the target is as it was (Replace) and no temporary file
+  // is left behind.
+  bool Commit();
+  // Drops what was written: the temporary file is deleted and the target
+  // stays as it was (a target written directly keeps what it got).
+  void Abandon();
+
+  Mode GetMode() const;
+
+  // Test seam: called with the temporary file's name once it holds every
+  // byte, just before it replaces the target.
+  void SetReplaceHook(std::function<void(const std::u16string& temporary)> hook);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace jw
