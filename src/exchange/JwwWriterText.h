@@ -19,6 +19,16 @@ inline std::u16string StripControls(std::u16string_view s) {
   return out;
 }
 
+// A text that is not a text head must not end with the quote that makes the
+// file writer join the next entry to its line: the host would read that
+// command as part of the text. Control characters go as above, then every
+// double quote at the end.
+inline std::u16string StandaloneText(std::u16string_view s) {
+  std::u16string out = StripControls(s);
+  while (!out.empty() && out.back() == u'"') out.pop_back();
+  return out;
+}
+
 inline constexpr double kTol = 1e-10;
 
 // Two points coincide when both coordinate differences are strictly below the tolerance.
