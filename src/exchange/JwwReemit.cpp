@@ -6,6 +6,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "exchange/JwwReemitAccess.h"
+#include "exchange/JwwWriterText.h"
 #include "platform/Platform.h"
 
 namespace jw {
@@ -46,10 +47,15 @@ void SendTextStyle(TJGdata& g, const TJwwEntText& t, int32_t col, int32_t mbs) {
 }  // namespace
 
 // ---- per-kind emitters ----
+//
+// Each emitter first asks whether its drawing command would write anything.
+// An entity that draws nothing sends nothing, not even its attribute lines:
+// the host gives z marks to the next entity drawn.
 
 void TJGdata::SendEntLine(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
   if (idx < 0 || idx >= EntLineN) return;
   const TJwwEntLine& e = EntLine[idx];
+  if (!writer::LineDraws(e.x1, e.y1, e.x2, e.y2)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   S_Col(Pick(col, e.att.Col), 0);
@@ -63,17 +69,21 @@ void TJGdata::SendEntLineP(int32_t idx, int32_t pos, int32_t& crv, int32_t lgrp,
                            int32_t ltp, int32_t wid) {
   if (idx < 0 || idx >= EntLineN) return;
   const TJwwEntLine& e = EntLine[idx];
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  S_Col(Pick(col, e.att.Col), 0);
-  S_Ltp(Pick(ltp, e.att.Ltp), 0);
-  S_Wid(Pick(wid, e.att.Wid));
-  if (e.CrvNo > 0 && e.CrvNo != crv) {
-    S_PLineStart();
-    crv = e.CrvNo;
+  // A line that draws nothing opens no polyline, but it still closes the
+  // one it would have ended.
+  if (writer::LineDraws(e.x1, e.y1, e.x2, e.y2)) {
+    S_LGrp(PickLayer(lgrp, e.att.LGrp));
+    S_Lay(PickLayer(lay, e.att.Lay));
+    S_Col(Pick(col, e.att.Col), 0);
+    S_Ltp(Pick(ltp, e.att.Ltp), 0);
+    S_Wid(Pick(wid, e.att.Wid));
+    if (e.CrvNo > 0 && e.CrvNo != crv) {
+      S_PLineStart();
+      crv = e.CrvNo;
+    }
+    S_Attr(e.att.Attr);
+    S_Line(e.x1, e.y1, e.x2, e.y2);
   }
-  S_Attr(e.att.Attr);
-  S_Line(e.x1, e.y1, e.x2, e.y2);
   // pos may lie past the end (no further line of this curve): 64-bit keeps
   // pos + 1 from wrapping.
   const int64_t next = static_cast<int64_t>(pos) + 1;
@@ -91,6 +101,7 @@ void TJGdata::SendEntLineP(int32_t idx, int32_t pos, int32_t& crv, int32_t lgrp,
 void TJGdata::SendEntCirc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
   if (idx < 0 || idx >= EntCircN) return;
   const TJwwEntCircle& e = EntCirc[idx];
+  if (!writer::CircleDraws(e.cr)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   S_Col(Pick(col, e.att.Col), 0);
@@ -103,6 +114,7 @@ void TJGdata::SendEntCirc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 void TJGdata::SendEntArc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
   if (idx < 0 || idx >= EntArcN) return;
   const TJwwEntArc& e = EntArc[idx];
+  if (!writer::ArcDraws(e.cr, e.he)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   S_Col(Pick(col, e.att.Col), 0);
@@ -115,6 +127,7 @@ void TJGdata::SendEntArc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, in
 void TJGdata::SendEntText(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t mbs) {
   if (idx < 0 || idx >= EntTextN) return;
   const TJwwEntText& e = EntText[idx];
+  if (!writer::TextDraws(e.x2, e.y2, e.st)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendTextStyle(*this, e, col, mbs);
@@ -148,6 +161,7 @@ void TJGdata::SendEntDim(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, in
                          int32_t tcol, int32_t mbs) {
   if (idx < 0 || idx >= EntDimN) return;
   const TJwwEntDim& e = EntDim[idx];
+  if (!writer::DimDraws(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x2, e.txt.y2)) return;
   // Layer is the dimension's own; the pen is its line's; the lettering is
   // its text's. Marks read before the dimension's line are stored with the
   // line, so the line's marks go with the dimension's own or they are lost.
@@ -164,6 +178,7 @@ void TJGdata::SendEntDim(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, in
 void TJGdata::SendEntSld2(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid) {
   if (idx < 0 || idx >= EntSld2N) return;
   const TJwwEntSld2& e = EntSld2[idx];
+  if (!writer::Solid2Draws(e.x1, e.y1, e.x2, e.y2)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -175,6 +190,7 @@ void TJGdata::SendEntSld2(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 void TJGdata::SendEntSld3(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
   if (idx < 0 || idx >= EntSld3N) return;
   const TJwwEntSld3& e = EntSld3[idx];
+  if (!writer::Solid3Draws(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -185,6 +201,7 @@ void TJGdata::SendEntSld3(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 void TJGdata::SendEntSld4(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
   if (idx < 0 || idx >= EntSld4N) return;
   const TJwwEntSld4& e = EntSld4[idx];
+  if (writer::Solid4Shape(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4).n == 0) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -195,6 +212,7 @@ void TJGdata::SendEntSld4(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 void TJGdata::SendEntSldC(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
   if (idx < 0 || idx >= EntSldCN) return;
   const TJwwEntSldC& e = EntSldC[idx];
+  if (!writer::RoundSolidDraws(e.cr, e.he, e.fl, true)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -205,6 +223,7 @@ void TJGdata::SendEntSldC(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 void TJGdata::SendEntSldE(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid) {
   if (idx < 0 || idx >= EntSldEN) return;
   const TJwwEntSldC& e = EntSldE[idx];
+  if (!writer::RoundSolidDraws(e.cr, e.he, e.fl, false)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -216,6 +235,7 @@ void TJGdata::SendEntSldE(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 void TJGdata::SendEntSldO(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
   if (idx < 0 || idx >= EntSldON) return;
   const TJwwEntSldD& e = EntSldO[idx];
+  if (!writer::RingDraws(e.cr, e.he, e.ri)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -226,6 +246,7 @@ void TJGdata::SendEntSldO(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 void TJGdata::SendEntSldG(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
   if (idx < 0 || idx >= EntSldGN) return;
   const TJwwEntSldD& e = EntSldG[idx];
+  if (!writer::RingDraws(e.cr, e.he, e.ri)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);

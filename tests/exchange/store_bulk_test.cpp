@@ -111,6 +111,31 @@ TEST(StoreBulk, ScatteredCurvesBecomeOnePolylineEach) {
                             "0 0 2 0", "0 0 3 0", "0 0 4 0", "0 0 5 0"}));
 }
 
+// Lines of a curve that draw nothing send nothing, their marks included, but
+// the polyline of the others still opens and closes; a curve of such lines
+// only sends no empty polyline.
+TEST(StoreBulk, CurveLinesThatDrawNothing) {
+  TJGdata g;
+  g.A_Attr(1);
+  g.A_Line(0, 0, 1, 0);  // curve 1, first: zero length below
+  g.A_Attr(0);
+  g.A_Line(0, 0, 2, 0);  // curve 1
+  g.A_Line(0, 0, 3, 0);  // curve 1
+  g.A_Attr(2);
+  g.A_Line(0, 0, 4, 0);  // curve 1, last: zero length below
+  g.A_Line(5, 5, 6, 6);  // curve 2, zero length below
+  g.A_Attr(0);
+  g.A_Circle(0, 0, 1);
+  for (int i = 0; i < 5; ++i) g.EntLine[i].CrvNo = i < 4 ? 1 : 2;
+  for (int i : {0, 3, 4}) g.EntLine[i].x2 = g.EntLine[i].x1, g.EntLine[i].y2 = g.EntLine[i].y1;
+  g.S_Init();
+  EntAllp(g);
+  EXPECT_EQ(Take(g), (Lines{"lg0", "ly0", "lc1", "lt1", "ci 0 0 1", "pl", "0 0 2 0", "0 0 3 0", "#"}));
+  g.S_Init();
+  EntAll(g);
+  EXPECT_EQ(Take(g), (Lines{"lg0", "ly0", "lc1", "lt1", "0 0 2 0", "0 0 3 0", "ci 0 0 1"}));
+}
+
 TEST(StoreBulk, CurveNumbersWithGapsPollEveryNumber) {
   TJGdata g;
   g.A_Line(0, 0, 1, 0);
