@@ -50,10 +50,11 @@ void SendTextStyle(TJGdata& g, const TJwwEntText& t, int32_t col, int32_t mbs) {
 //
 // Each emitter first asks whether its drawing command would write anything.
 // An entity that draws nothing sends nothing, not even its attribute lines:
-// the host gives z marks to the next entity drawn.
+// the host gives z marks to the next entity drawn. Indexes are checked
+// against the arrays' real lengths, which callers cannot write.
 
 void TJGdata::SendEntLine(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  if (idx < 0 || idx >= EntLineN) return;
+  if (!EntLine.Valid(idx)) return;
   const TJwwEntLine& e = EntLine[idx];
   if (!writer::LineDraws(e.x1, e.y1, e.x2, e.y2)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
@@ -67,7 +68,7 @@ void TJGdata::SendEntLine(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 
 void TJGdata::SendEntLineP(int32_t idx, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col,
                            int32_t ltp, int32_t wid) {
-  if (idx < 0 || idx >= EntLineN) return;
+  if (!EntLine.Valid(idx)) return;
   const TJwwEntLine& e = EntLine[idx];
   // A line that draws nothing opens no polyline, but it still closes the
   // one it would have ended.
@@ -88,9 +89,9 @@ void TJGdata::SendEntLineP(int32_t idx, int32_t pos, int32_t& crv, int32_t lgrp,
   // pos + 1 from wrapping.
   const int64_t next = static_cast<int64_t>(pos) + 1;
   bool continues = false;
-  if (crv > 0 && next >= 0 && next <= static_cast<int64_t>(EntN) - 1) {
+  if (crv > 0 && next >= 0 && next <= static_cast<int64_t>(EntN) - 1 && EntNo.Valid(static_cast<int32_t>(next))) {
     const TJwwEntNo& en = EntNo[static_cast<int32_t>(next)];
-    continues = en.yn == kEntLine && en.no >= 0 && en.no < EntLineN && EntLine[en.no].CrvNo == crv;
+    continues = en.yn == kEntLine && EntLine.Valid(en.no) && EntLine[en.no].CrvNo == crv;
   }
   if (!continues) {
     if (crv > 0) S_PLineEnd();
@@ -99,7 +100,7 @@ void TJGdata::SendEntLineP(int32_t idx, int32_t pos, int32_t& crv, int32_t lgrp,
 }
 
 void TJGdata::SendEntCirc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  if (idx < 0 || idx >= EntCircN) return;
+  if (!EntCirc.Valid(idx)) return;
   const TJwwEntCircle& e = EntCirc[idx];
   if (!writer::CircleDraws(e.cr)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
@@ -112,7 +113,7 @@ void TJGdata::SendEntCirc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntArc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  if (idx < 0 || idx >= EntArcN) return;
+  if (!EntArc.Valid(idx)) return;
   const TJwwEntArc& e = EntArc[idx];
   if (!writer::ArcDraws(e.cr, e.he)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
@@ -125,7 +126,7 @@ void TJGdata::SendEntArc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, in
 }
 
 void TJGdata::SendEntText(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t mbs) {
-  if (idx < 0 || idx >= EntTextN) return;
+  if (!EntText.Valid(idx)) return;
   const TJwwEntText& e = EntText[idx];
   if (!writer::TextDraws(e.x2, e.y2, e.st)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
@@ -136,7 +137,7 @@ void TJGdata::SendEntText(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntPnt(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
-  if (idx < 0 || idx >= EntPntN) return;
+  if (!EntPnt.Valid(idx)) return;
   const TJwwEntPnt& e = EntPnt[idx];
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
@@ -147,7 +148,7 @@ void TJGdata::SendEntPnt(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, in
 }
 
 void TJGdata::SendEntMark(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
-  if (idx < 0 || idx >= EntMarkN) return;
+  if (!EntMark.Valid(idx)) return;
   const TJwwEntMark& e = EntMark[idx];
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
@@ -159,7 +160,7 @@ void TJGdata::SendEntMark(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 
 void TJGdata::SendEntDim(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
                          int32_t tcol, int32_t mbs) {
-  if (idx < 0 || idx >= EntDimN) return;
+  if (!EntDim.Valid(idx)) return;
   const TJwwEntDim& e = EntDim[idx];
   if (!writer::DimDraws(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x2, e.txt.y2)) return;
   // Layer is the dimension's own; the pen is its line's; the lettering is
@@ -176,7 +177,7 @@ void TJGdata::SendEntDim(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, in
 }
 
 void TJGdata::SendEntSld2(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid) {
-  if (idx < 0 || idx >= EntSld2N) return;
+  if (!EntSld2.Valid(idx)) return;
   const TJwwEntSld2& e = EntSld2[idx];
   if (!writer::Solid2Draws(e.x1, e.y1, e.x2, e.y2)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
@@ -188,7 +189,7 @@ void TJGdata::SendEntSld2(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntSld3(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (idx < 0 || idx >= EntSld3N) return;
+  if (!EntSld3.Valid(idx)) return;
   const TJwwEntSld3& e = EntSld3[idx];
   if (!writer::Solid3Draws(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
@@ -199,7 +200,7 @@ void TJGdata::SendEntSld3(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntSld4(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (idx < 0 || idx >= EntSld4N) return;
+  if (!EntSld4.Valid(idx)) return;
   const TJwwEntSld4& e = EntSld4[idx];
   if (writer::Solid4Shape(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4).n == 0) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
@@ -210,7 +211,7 @@ void TJGdata::SendEntSld4(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntSldC(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (idx < 0 || idx >= EntSldCN) return;
+  if (!EntSldC.Valid(idx)) return;
   const TJwwEntSldC& e = EntSldC[idx];
   if (!writer::RoundSolidDraws(e.cr, e.he, e.fl, true)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
@@ -221,7 +222,7 @@ void TJGdata::SendEntSldC(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntSldE(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid) {
-  if (idx < 0 || idx >= EntSldEN) return;
+  if (!EntSldE.Valid(idx)) return;
   const TJwwEntSldC& e = EntSldE[idx];
   if (!writer::RoundSolidDraws(e.cr, e.he, e.fl, false)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
@@ -233,7 +234,7 @@ void TJGdata::SendEntSldE(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntSldO(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (idx < 0 || idx >= EntSldON) return;
+  if (!EntSldO.Valid(idx)) return;
   const TJwwEntSldD& e = EntSldO[idx];
   if (!writer::RingDraws(e.cr, e.he, e.ri)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
@@ -244,7 +245,7 @@ void TJGdata::SendEntSldO(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntSldG(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (idx < 0 || idx >= EntSldGN) return;
+  if (!EntSldG.Valid(idx)) return;
   const TJwwEntSldD& e = EntSldG[idx];
   if (!writer::RingDraws(e.cr, e.he, e.ri)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
@@ -287,7 +288,9 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
                        int32_t a8) {
   const TJwwOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendMem(u"bz");
-  for (int32_t i = 0; i < EntN; ++i) {
+  // Only the entries the order list really holds, whatever EntN says.
+  const int32_t total = EntNo.Clamp(EntN);
+  for (int32_t i = 0; i < total; ++i) {
     if (i % 100 == 0 && EscapePressed()) {
       StopJwwGaibu();
       break;
@@ -322,15 +325,16 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   int32_t n = 0;
   bool aborted = false;
   std::vector<CurveLine> curves;
+  const int32_t total = EntNo.Clamp(EntN);
 
-  for (int32_t i = 0; i < EntN; ++i) {
+  for (int32_t i = 0; i < total; ++i) {
     if (i % 100 == 0 && EscapePressed()) {
       aborted = true;
       break;
     }
     const TJwwEntNo& en = EntNo[i];
     if (en.yn == kEntLine) {
-      if (en.no < 0 || en.no >= EntLineN) continue;
+      if (!EntLine.Valid(en.no)) continue;
       const int32_t c = EntLine[en.no].CrvNo;
       if (c > 0) {
         n = std::max(n, c);
@@ -357,7 +361,8 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
       crv = 0;
       for (; p < m && curves[p].crv == j; ++p) {
         const bool more = p + 1 < m && curves[p + 1].crv == j;
-        const int32_t pos = more ? curves[p + 1].pos - 1 : EntN + 1;
+        // The last line of its curve looks past the end of the list.
+        const int32_t pos = more ? curves[p + 1].pos - 1 : total;
         SendEntLineP(EntNo[curves[p].pos].no, pos, crv, a1, a2, a3, a4, a5);
       }
     }
