@@ -46,6 +46,11 @@ class TJwwArray {
 
   bool Valid(int32_t i) const { return i >= 0 && i < length_; }
 
+  // A count kept beside the array, limited to the entries that really exist:
+  // callers may write the public counts, and a count the array cannot back
+  // must neither lead past its end nor away from its entries.
+  int32_t Clamp(int32_t count) const { return count < 0 ? 0 : (count > length_ ? length_ : count); }
+
   T& operator[](int32_t i) { return blocks_[static_cast<size_t>(i) / kBlock][static_cast<size_t>(i) % kBlock]; }
   const T& operator[](int32_t i) const {
     return blocks_[static_cast<size_t>(i) / kBlock][static_cast<size_t>(i) % kBlock];

@@ -118,7 +118,10 @@ void TJGdata::S_Mbs(int32_t mbs) {
 }
 
 void TJGdata::S_Font(const std::u16string& fnt) {
-  std::u16string name = writer::StripControls(fnt.empty() || fnt == u"<>" ? CurFont : fnt);
+  // What cannot travel goes first: a name of nothing else is no name, and
+  // the host's own font is meant.
+  std::u16string name = writer::StandaloneText(fnt);
+  if (name.empty() || name == u"<>") name = writer::StandaloneText(CurFont);
   if (!w_FlgFont && name == w_Font) return;
   SendMem(u"cn\"$" + name);
   w_Font = std::move(name);

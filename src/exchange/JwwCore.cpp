@@ -189,7 +189,7 @@ void TJGdata::SendMem(const std::u16string& s) { t_Mem[Grow(t_Mem, t_MemN)] = s;
 
 void TJGdata::SendMem(std::u16string&& s) { t_Mem[Grow(t_Mem, t_MemN)] = std::move(s); }
 
-void TJGdata::S_Comment(const std::u16string& s) { SendMem(u"h#" + writer::StripControls(s)); }
+void TJGdata::S_Comment(const std::u16string& s) { SendMem(u"h#" + writer::StandaloneText(s)); }
 
 TJwwWorkState TJGdata::WorkState() const {
   TJwwWorkState w;

@@ -8,7 +8,7 @@
 namespace jw {
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-  if (writer::Coincide(x1, y1, x2, y2)) return;
+  if (!writer::LineDraws(x1, y1, x2, y2)) return;
   SendMem(writer::Numbers(u"", {x1, y1, x2, y2}));
 }
 
@@ -57,13 +57,12 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
-  if (r <= writer::kTol) return;
+  if (!writer::CircleDraws(r)) return;
   SendMem(writer::Numbers(u"ci ", {x, y, r}));
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (r <= writer::kTol) return;
-  if (std::fabs(h) <= writer::kTol) return;
+  if (!writer::ArcDraws(r, h)) return;
   SendMem(writer::Numbers(u"ci ", {x, y, r, sa, ea, h, ka}));
 }
 

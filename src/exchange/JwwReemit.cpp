@@ -6,6 +6,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "exchange/JwwReemitAccess.h"
+#include "exchange/JwwWriterText.h"
 #include "platform/Platform.h"
 
 namespace jw {
@@ -46,10 +47,16 @@ void SendTextStyle(TJGdata& g, const TJwwEntText& t, int32_t col, int32_t mbs) {
 }  // namespace
 
 // ---- per-kind emitters ----
+//
+// Each emitter first asks whether its drawing command would write anything.
+// An entity that draws nothing sends nothing, not even its attribute lines:
+// the host gives z marks to the next entity drawn. Indexes are checked
+// against the arrays' real lengths, which callers cannot write.
 
 void TJGdata::SendEntLine(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  if (idx < 0 || idx >= EntLineN) return;
+  if (!EntLine.Valid(idx)) return;
   const TJwwEntLine& e = EntLine[idx];
+  if (!writer::LineDraws(e.x1, e.y1, e.x2, e.y2)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   S_Col(Pick(col, e.att.Col), 0);
@@ -61,26 +68,30 @@ void TJGdata::SendEntLine(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 
 void TJGdata::SendEntLineP(int32_t idx, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col,
                            int32_t ltp, int32_t wid) {
-  if (idx < 0 || idx >= EntLineN) return;
+  if (!EntLine.Valid(idx)) return;
   const TJwwEntLine& e = EntLine[idx];
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  S_Col(Pick(col, e.att.Col), 0);
-  S_Ltp(Pick(ltp, e.att.Ltp), 0);
-  S_Wid(Pick(wid, e.att.Wid));
-  if (e.CrvNo > 0 && e.CrvNo != crv) {
-    S_PLineStart();
-    crv = e.CrvNo;
+  // A line that draws nothing opens no polyline, but it still closes the
+  // one it would have ended.
+  if (writer::LineDraws(e.x1, e.y1, e.x2, e.y2)) {
+    S_LGrp(PickLayer(lgrp, e.att.LGrp));
+    S_Lay(PickLayer(lay, e.att.Lay));
+    S_Col(Pick(col, e.att.Col), 0);
+    S_Ltp(Pick(ltp, e.att.Ltp), 0);
+    S_Wid(Pick(wid, e.att.Wid));
+    if (e.CrvNo > 0 && e.CrvNo != crv) {
+      S_PLineStart();
+      crv = e.CrvNo;
+    }
+    S_Attr(e.att.Attr);
+    S_Line(e.x1, e.y1, e.x2, e.y2);
   }
-  S_Attr(e.att.Attr);
-  S_Line(e.x1, e.y1, e.x2, e.y2);
   // pos may lie past the end (no further line of this curve): 64-bit keeps
   // pos + 1 from wrapping.
   const int64_t next = static_cast<int64_t>(pos) + 1;
   bool continues = false;
-  if (crv > 0 && next >= 0 && next <= static_cast<int64_t>(EntN) - 1) {
+  if (crv > 0 && next >= 0 && next <= static_cast<int64_t>(EntN) - 1 && EntNo.Valid(static_cast<int32_t>(next))) {
     const TJwwEntNo& en = EntNo[static_cast<int32_t>(next)];
-    continues = en.yn == kEntLine && en.no >= 0 && en.no < EntLineN && EntLine[en.no].CrvNo == crv;
+    continues = en.yn == kEntLine && EntLine.Valid(en.no) && EntLine[en.no].CrvNo == crv;
   }
   if (!continues) {
     if (crv > 0) S_PLineEnd();
@@ -89,8 +100,9 @@ void TJGdata::SendEntLineP(int32_t idx, int32_t pos, int32_t& crv, int32_t lgrp,
 }
 
 void TJGdata::SendEntCirc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  if (idx < 0 || idx >= EntCircN) return;
+  if (!EntCirc.Valid(idx)) return;
   const TJwwEntCircle& e = EntCirc[idx];
+  if (!writer::CircleDraws(e.cr)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   S_Col(Pick(col, e.att.Col), 0);
@@ -101,8 +113,9 @@ void TJGdata::SendEntCirc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntArc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  if (idx < 0 || idx >= EntArcN) return;
+  if (!EntArc.Valid(idx)) return;
   const TJwwEntArc& e = EntArc[idx];
+  if (!writer::ArcDraws(e.cr, e.he)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   S_Col(Pick(col, e.att.Col), 0);
@@ -113,8 +126,9 @@ void TJGdata::SendEntArc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, in
 }
 
 void TJGdata::SendEntText(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t mbs) {
-  if (idx < 0 || idx >= EntTextN) return;
+  if (!EntText.Valid(idx)) return;
   const TJwwEntText& e = EntText[idx];
+  if (!writer::TextDraws(e.x2, e.y2, e.st)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendTextStyle(*this, e, col, mbs);
@@ -123,7 +137,7 @@ void TJGdata::SendEntText(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntPnt(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
-  if (idx < 0 || idx >= EntPntN) return;
+  if (!EntPnt.Valid(idx)) return;
   const TJwwEntPnt& e = EntPnt[idx];
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
@@ -134,7 +148,7 @@ void TJGdata::SendEntPnt(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, in
 }
 
 void TJGdata::SendEntMark(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
-  if (idx < 0 || idx >= EntMarkN) return;
+  if (!EntMark.Valid(idx)) return;
   const TJwwEntMark& e = EntMark[idx];
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
@@ -146,8 +160,9 @@ void TJGdata::SendEntMark(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 
 void TJGdata::SendEntDim(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
                          int32_t tcol, int32_t mbs) {
-  if (idx < 0 || idx >= EntDimN) return;
+  if (!EntDim.Valid(idx)) return;
   const TJwwEntDim& e = EntDim[idx];
+  if (!writer::DimDraws(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x2, e.txt.y2)) return;
   // Layer is the dimension's own; the pen is its line's; the lettering is
   // its text's. Marks read before the dimension's line are stored with the
   // line, so the line's marks go with the dimension's own or they are lost.
@@ -162,8 +177,9 @@ void TJGdata::SendEntDim(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, in
 }
 
 void TJGdata::SendEntSld2(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid) {
-  if (idx < 0 || idx >= EntSld2N) return;
+  if (!EntSld2.Valid(idx)) return;
   const TJwwEntSld2& e = EntSld2[idx];
+  if (!writer::Solid2Draws(e.x1, e.y1, e.x2, e.y2)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -173,8 +189,9 @@ void TJGdata::SendEntSld2(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntSld3(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (idx < 0 || idx >= EntSld3N) return;
+  if (!EntSld3.Valid(idx)) return;
   const TJwwEntSld3& e = EntSld3[idx];
+  if (!writer::Solid3Draws(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -183,8 +200,9 @@ void TJGdata::SendEntSld3(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntSld4(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (idx < 0 || idx >= EntSld4N) return;
+  if (!EntSld4.Valid(idx)) return;
   const TJwwEntSld4& e = EntSld4[idx];
+  if (writer::Solid4Shape(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4).n == 0) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -193,8 +211,9 @@ void TJGdata::SendEntSld4(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntSldC(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (idx < 0 || idx >= EntSldCN) return;
+  if (!EntSldC.Valid(idx)) return;
   const TJwwEntSldC& e = EntSldC[idx];
+  if (!writer::RoundSolidDraws(e.cr, e.he, e.fl, true)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -203,8 +222,9 @@ void TJGdata::SendEntSldC(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntSldE(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid) {
-  if (idx < 0 || idx >= EntSldEN) return;
+  if (!EntSldE.Valid(idx)) return;
   const TJwwEntSldC& e = EntSldE[idx];
+  if (!writer::RoundSolidDraws(e.cr, e.he, e.fl, false)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -214,8 +234,9 @@ void TJGdata::SendEntSldE(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntSldO(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (idx < 0 || idx >= EntSldON) return;
+  if (!EntSldO.Valid(idx)) return;
   const TJwwEntSldD& e = EntSldO[idx];
+  if (!writer::RingDraws(e.cr, e.he, e.ri)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -224,8 +245,9 @@ void TJGdata::SendEntSldO(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, i
 }
 
 void TJGdata::SendEntSldG(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (idx < 0 || idx >= EntSldGN) return;
+  if (!EntSldG.Valid(idx)) return;
   const TJwwEntSldD& e = EntSldG[idx];
+  if (!writer::RingDraws(e.cr, e.he, e.ri)) return;
   S_LGrp(PickLayer(lgrp, e.att.LGrp));
   S_Lay(PickLayer(lay, e.att.Lay));
   SendSolidColour(*this, col, scol, e.att.Col, e.Color);
@@ -266,7 +288,9 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
                        int32_t a8) {
   const TJwwOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendMem(u"bz");
-  for (int32_t i = 0; i < EntN; ++i) {
+  // Only the entries the order list really holds, whatever EntN says.
+  const int32_t total = EntNo.Clamp(EntN);
+  for (int32_t i = 0; i < total; ++i) {
     if (i % 100 == 0 && EscapePressed()) {
       StopJwwGaibu();
       break;
@@ -301,15 +325,16 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   int32_t n = 0;
   bool aborted = false;
   std::vector<CurveLine> curves;
+  const int32_t total = EntNo.Clamp(EntN);
 
-  for (int32_t i = 0; i < EntN; ++i) {
+  for (int32_t i = 0; i < total; ++i) {
     if (i % 100 == 0 && EscapePressed()) {
       aborted = true;
       break;
     }
     const TJwwEntNo& en = EntNo[i];
     if (en.yn == kEntLine) {
-      if (en.no < 0 || en.no >= EntLineN) continue;
+      if (!EntLine.Valid(en.no)) continue;
       const int32_t c = EntLine[en.no].CrvNo;
       if (c > 0) {
         n = std::max(n, c);
@@ -336,7 +361,8 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
       crv = 0;
       for (; p < m && curves[p].crv == j; ++p) {
         const bool more = p + 1 < m && curves[p + 1].crv == j;
-        const int32_t pos = more ? curves[p + 1].pos - 1 : EntN + 1;
+        // The last line of its curve looks past the end of the list.
+        const int32_t pos = more ? curves[p + 1].pos - 1 : total;
         SendEntLineP(EntNo[curves[p].pos].no, pos, crv, a1, a2, a3, a4, a5);
       }
     }

@@ -99,6 +99,15 @@ void TJGdata::A_Attr(int32_t att) {
 
 namespace {
 
+// Counts a caller may have written are first brought within the arrays'
+// real lengths: the order-list entry and the array slot then agree, and
+// S_EntAll finds the entity where it was stored.
+template <class T>
+void Settle(int32_t& entN, const TJwwArray<TJwwEntNo>& entNo, int32_t& count, const TJwwArray<T>& arr) {
+  entN = entNo.Clamp(entN);
+  count = arr.Clamp(count);
+}
+
 // The text style a text takes when it is stored: a numbered style brings its
 // sizes and colour from the host's table, anything else the free style's.
 void ApplyTextStyle(TJwwEntText& t, int32_t mbs, int32_t mjs, double mjsW, double mjsH, double mjsD,
@@ -123,6 +132,7 @@ void ApplyTextStyle(TJwwEntText& t, int32_t mbs, int32_t mjs, double mjsW, doubl
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
   if (Coincide(ax1, ay1, ax2, ay2)) return;
+  Settle(EntN, EntNo, EntLineN, EntLine);
   AddEntNo(kEntLine, EntLineN);
   TJwwEntLine& e = EntLine[Grow(EntLine, EntLineN)];
   GetWorkAttr(e.att);
@@ -134,6 +144,7 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
+  Settle(EntN, EntNo, EntPntN, EntPnt);
   AddEntNo(kEntPnt, EntPntN);
   TJwwEntPnt& e = EntPnt[Grow(EntPnt, EntPntN)];
   GetWorkAttr(e.att);
@@ -145,6 +156,7 @@ void TJGdata::A_Ten(double ax, double ay) {
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
   if (acod < -7 || acod > 11) acod = -3;
   if (IsZero(abai)) abai = 1.0;
+  Settle(EntN, EntNo, EntMarkN, EntMark);
   AddEntNo(kEntMark, EntMarkN);
   TJwwEntMark& e = EntMark[Grow(EntMark, EntMarkN)];
   GetWorkAttr(e.att);
@@ -158,6 +170,7 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
   if (TooSmall(ar)) return;
+  Settle(EntN, EntNo, EntCircN, EntCirc);
   AddEntNo(kEntCirc, EntCircN);
   TJwwEntCircle& e = EntCirc[Grow(EntCirc, EntCircN)];
   GetWorkAttr(e.att);
@@ -169,6 +182,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
   if (TooSmall(ar)) return;
   if (IsZero(ah)) ah = 1.0;
+  Settle(EntN, EntNo, EntArcN, EntArc);
   AddEntNo(kEntArc, EntArcN);
   TJwwEntArc& e = EntArc[Grow(EntArc, EntArcN)];
   GetWorkAttr(e.att);
@@ -185,6 +199,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
   if (ano < 0 || ano > 9) ano = 0;
   if (IsZero(ax2) && IsZero(ay2)) return;
   if (RemoveSpaces(am).empty()) return;
+  Settle(EntN, EntNo, EntTextN, EntText);
   AddEntNo(kEntText, EntTextN);
   TJwwEntText& e = EntText[Grow(EntText, EntTextN)];
   GetWorkAttr(e.att);
@@ -212,6 +227,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   } else {
     text = m;
   }
+  Settle(EntN, EntNo, EntDimN, EntDim);
   AddEntNo(kEntDim, EntDimN);
   TJwwEntDim& e = EntDim[Grow(EntDim, EntDimN)];
   GetWorkAttr(e.att);
@@ -234,6 +250,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
   if (Coincide(ax1, ay1, ax2, ay2)) return;
+  Settle(EntN, EntNo, EntSld2N, EntSld2);
   AddEntNo(kEntSld2, EntSld2N);
   TJwwEntSld2& e = EntSld2[Grow(EntSld2, EntSld2N)];
   GetWorkAttr(e.att);
@@ -246,6 +263,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
   if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1)) return;
+  Settle(EntN, EntNo, EntSld3N, EntSld3);
   AddEntNo(kEntSld3, EntSld3N);
   TJwwEntSld3& e = EntSld3[Grow(EntSld3, EntSld3N)];
   GetWorkAttr(e.att);
@@ -268,6 +286,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
   if (Coincide(ax2, ay2, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
   if (Coincide(ax2, ay2, ax4, ay4)) return;
   if (Coincide(ax3, ay3, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  Settle(EntN, EntNo, EntSld4N, EntSld4);
   AddEntNo(kEntSld4, EntSld4N);
   TJwwEntSld4& e = EntSld4[Grow(EntSld4, EntSld4N)];
   GetWorkAttr(e.att);
@@ -314,6 +333,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
                        int32_t acod) {
   if (TooSmall(ar) || IsZero(ah)) return;
   if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
+  Settle(EntN, EntNo, EntSldCN, EntSldC);
   AddEntNo(kEntSldC, EntSldCN);
   TJwwEntSldC& e = EntSldC[Grow(EntSldC, EntSldCN)];
   GetWorkAttr(e.att);
@@ -326,6 +346,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
                        int32_t acod) {
   if (TooSmall(ar) || IsZero(ah)) return;
   if (acod != 0 && acod != 100) return;
+  Settle(EntN, EntNo, EntSldEN, EntSldE);
   AddEntNo(kEntSldE, EntSldEN);
   TJwwEntSldC& e = EntSldE[Grow(EntSldE, EntSldEN)];
   GetWorkAttr(e.att);
@@ -337,6 +358,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
   if (RingRefused(ar, ah, ari)) return;
+  Settle(EntN, EntNo, EntSldON, EntSldO);
   AddEntNo(kEntSldO, EntSldON);
   TJwwEntSldD& e = EntSldO[Grow(EntSldO, EntSldON)];
   GetWorkAttr(e.att);
@@ -348,6 +370,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
   if (RingRefused(ar, ah, ari)) return;
+  Settle(EntN, EntNo, EntSldGN, EntSldG);
   AddEntNo(kEntSldG, EntSldGN);
   TJwwEntSldD& e = EntSldG[Grow(EntSldG, EntSldGN)];
   GetWorkAttr(e.att);

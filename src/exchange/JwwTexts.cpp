@@ -26,16 +26,14 @@ std::u16string Head(const char16_t* key, double x1, double y1, double x2, double
 }  // namespace
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) {
-  if (std::fabs(x2) <= writer::kTol && std::fabs(y2) <= writer::kTol) return;
-  if (IsBlankText(m)) return;
+  if (!writer::TextDraws(x2, y2, m)) return;
   SendMem(Head(TextKey(no), x1, y1, x2, y2));
   SendMem(writer::StripControls(m));
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
                     const std::u16string& m) {
-  if (writer::Coincide(lx1, ly1, lx2, ly2)) return;
-  if (std::fabs(tx2) <= writer::kTol && std::fabs(ty2) <= writer::kTol) return;
+  if (!writer::DimDraws(lx1, ly1, lx2, ly2, tx2, ty2)) return;
   std::u16string t;
   if (IsBlankText(m)) {
     // The line's length, rounded to a multiple of the tolerance in the widest type.

@@ -1,6 +1,7 @@
 // Helpers shared by the command writer's files (not part of the public interface).
 #pragma once
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -19,11 +20,79 @@ inline std::u16string StripControls(std::u16string_view s) {
   return out;
 }
 
+// A text that is not a text head must not end with the quote that makes the
+// file writer join the next entry to its line: the host would read that
+// command as part of the text. Control characters go as above, then every
+// double quote at the end.
+inline std::u16string StandaloneText(std::u16string_view s) {
+  std::u16string out = StripControls(s);
+  while (!out.empty() && out.back() == u'"') out.pop_back();
+  return out;
+}
+
 inline constexpr double kTol = 1e-10;
 
 // Two points coincide when both coordinate differences are strictly below the tolerance.
 inline bool Coincide(double x1, double y1, double x2, double y2) {
   return std::fabs(x2 - x1) < kTol && std::fabs(y2 - y1) < kTol;
+}
+
+// Whether a drawing command writes its line. The commands and the
+// re-emitters ask the same question: an entity that draws nothing must send
+// nothing at all, or its marks would land on the next entity drawn.
+inline bool LineDraws(double x1, double y1, double x2, double y2) { return !Coincide(x1, y1, x2, y2); }
+
+inline bool CircleDraws(double r) { return r > kTol; }
+
+inline bool ArcDraws(double r, double h) { return r > kTol && std::fabs(h) > kTol; }
+
+inline bool TextDraws(double x2, double y2, const std::u16string& m) {
+  return !(std::fabs(x2) <= kTol && std::fabs(y2) <= kTol) && !RemoveSpaces(m).empty();
+}
+
+inline bool DimDraws(double lx1, double ly1, double lx2, double ly2, double tx2, double ty2) {
+  return !Coincide(lx1, ly1, lx2, ly2) && !(std::fabs(tx2) <= kTol && std::fabs(ty2) <= kTol);
+}
+
+inline bool Solid2Draws(double x1, double y1, double x2, double y2) { return !Coincide(x1, y1, x2, y2); }
+
+inline bool Solid3Draws(double x1, double y1, double x2, double y2, double x3, double y3) {
+  return !Coincide(x1, y1, x2, y2) && !Coincide(x2, y2, x3, y3) && !Coincide(x3, y3, x1, y1);
+}
+
+// What a four-point solid is drawn as: its corners (n of them; 0 when it
+// draws nothing). The first coincidence found decides: neighbours in one
+// place leave the triangle of the other corners, which must pass its own
+// test; opposite corners in one place leave no area at all.
+struct SolidShape {
+  int n = 0;
+  double x[4] = {}, y[4] = {};
+};
+
+inline SolidShape Solid4Shape(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                              double y4) {
+  auto triangle = [](double ax, double ay, double bx, double by, double cx, double cy) {
+    SolidShape s;
+    if (Solid3Draws(ax, ay, bx, by, cx, cy)) s = SolidShape{3, {ax, bx, cx, 0}, {ay, by, cy, 0}};
+    return s;
+  };
+  if (Coincide(x2, y2, x1, y1)) return triangle(x1, y1, x3, y3, x4, y4);
+  if (Coincide(x3, y3, x1, y1)) return SolidShape{};
+  if (Coincide(x4, y4, x1, y1)) return triangle(x1, y1, x2, y2, x3, y3);
+  if (Coincide(x3, y3, x2, y2)) return triangle(x1, y1, x2, y2, x4, y4);
+  if (Coincide(x4, y4, x2, y2)) return SolidShape{};
+  if (Coincide(x4, y4, x3, y3)) return triangle(x1, y1, x2, y2, x3, y3);
+  return SolidShape{4, {x1, x2, x3, x4}, {y1, y2, y3, y4}};
+}
+
+// The circular solids: "sc" accepts the codes 0, 5, 100 and -1, "se" only 0 and 100.
+inline bool RoundSolidDraws(double r, double h, int32_t cod, bool withFive) {
+  const bool codeOk = cod == 0 || cod == 100 || (withFive && (cod == 5 || cod == -1));
+  return r > kTol && std::fabs(h) > kTol && codeOk;
+}
+
+inline bool RingDraws(double r, double h, double ri) {
+  return r > kTol && ri > kTol && ri < r - kTol && std::fabs(h) > kTol;
 }
 
 // key (may be empty) followed by the values, separated by single blanks.

@@ -38,6 +38,31 @@ jwcx_reemit_case(ansi_code_page IN ${jwcx_reemit_dir}/ansi.txt ARGS "{IN}|{OUT}"
                  EXPECT ${jwcx_reemit_dir}/ansi.answer)
 jwcx_reemit_case(in_place IN ${store}/curves.txt ARGS "{IN}|{IN}" IN_PLACE
                  EXPECT ${jwcx_reemit_dir}/curves.answer)
+# marks.txt: entities that draw nothing (zero length, zero radius, flatness 0,
+# blank text, dimension without length, solids without area, circular solids
+# with a code not accepted), each with z marks, among entities with marks of
+# their own or none. Sent back and read again, every entity left carries
+# exactly its own marks; the polylines variant also drops the lines of a curve
+# that draw nothing and a curve of such lines only.
+foreach(variant plain polylines)
+  set(opts "")
+  set(expect "line:0 circle:8 arc:0 point:0 dim:3 point:0 sld3:0 sld4:16 point:0 line:2 point:0")
+  if(variant STREQUAL "polylines")
+    set(opts "--polylines")
+    set(expect "line:0 circle:8 arc:0 point:0 dim:3 point:0 sld3:0 sld4:16 point:0 point:0 line:2")
+  endif()
+  set(emu "")
+  if(CMAKE_CROSSCOMPILING)
+    set(emu ${CMAKE_CROSSCOMPILING_EMULATOR})
+  endif()
+  add_test(NAME jwcx_reemit.marks_stay_with_their_entities_${variant}
+           COMMAND ${CMAKE_COMMAND} -DJWCX=$<TARGET_FILE:jwcx> "-DEMU=${emu}" -DIN=${store}/marks.txt
+                   "-DOPTS=${opts}" "-DEXPECT=${expect}"
+                   -DWORK=${CMAKE_BINARY_DIR}/e2e-jwcx-reemit/marks_${variant}
+                   -P ${jwcx_reemit_dir}/marks.cmake)
+  set_tests_properties(jwcx_reemit.marks_stay_with_their_entities_${variant} PROPERTIES LABELS jwcx)
+endforeach()
+
 jwcx_reemit_case(help IN ${store}/curves.txt ARGS "--help" STDOUT "usage: jwcx reemit EXCHANGE ANSWER" NO_ANSWER)
 
 jwcx_reemit_case(bad_value IN ${store}/curves.txt ARGS "{IN}|{OUT}|--col|x" RC 2 NO_ANSWER

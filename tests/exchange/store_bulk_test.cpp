@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +113,31 @@ TEST(StoreBulk, ScatteredCurvesBecomeOnePolylineEach) {
                             "0 0 2 0", "0 0 3 0", "0 0 4 0", "0 0 5 0"}));
 }
 
+// Lines of a curve that draw nothing send nothing, their marks included, but
+// the polyline of the others still opens and closes; a curve of such lines
+// only sends no empty polyline.
+TEST(StoreBulk, CurveLinesThatDrawNothing) {
+  TJGdata g;
+  g.A_Attr(1);
+  g.A_Line(0, 0, 1, 0);  // curve 1, first: zero length below
+  g.A_Attr(0);
+  g.A_Line(0, 0, 2, 0);  // curve 1
+  g.A_Line(0, 0, 3, 0);  // curve 1
+  g.A_Attr(2);
+  g.A_Line(0, 0, 4, 0);  // curve 1, last: zero length below
+  g.A_Line(5, 5, 6, 6);  // curve 2, zero length below
+  g.A_Attr(0);
+  g.A_Circle(0, 0, 1);
+  for (int i = 0; i < 5; ++i) g.EntLine[i].CrvNo = i < 4 ? 1 : 2;
+  for (int i : {0, 3, 4}) g.EntLine[i].x2 = g.EntLine[i].x1, g.EntLine[i].y2 = g.EntLine[i].y1;
+  g.S_Init();
+  EntAllp(g);
+  EXPECT_EQ(Take(g), (Lines{"lg0", "ly0", "lc1", "lt1", "ci 0 0 1", "pl", "0 0 2 0", "0 0 3 0", "#"}));
+  g.S_Init();
+  EntAll(g);
+  EXPECT_EQ(Take(g), (Lines{"lg0", "ly0", "lc1", "lt1", "0 0 2 0", "0 0 3 0", "ci 0 0 1"}));
+}
+
 TEST(StoreBulk, CurveNumbersWithGapsPollEveryNumber) {
   TJGdata g;
   g.A_Line(0, 0, 1, 0);
@@ -181,6 +208,105 @@ TEST(StoreBulk, OverridesAcrossKinds) {
   EXPECT_EQ(Take(g), (Lines{"lg5", "ly3", "lc10", "lt1", "0 0 1 0", "pn10", "pt 1 1", "cn0 3 3 0 2", "cc0",
                             "cn\"$" + font, "ch 0 0 1 0 \"", "t", "lc10 255", "sl 0 0 1 1", "cn\"$F",
                             "msg", "0 0 2 0", "cs 1 1 1 0 \"", "2", "lg0", "ly0"}));
+}
+
+// ---- public counts that disagree with the arrays ----
+
+// A caller may write any count. An append then stores where the order list
+// says, within the array's real length, so the bulk operations find it.
+TEST(StoreBulk, AppendsAfterCountsWrittenByTheCaller) {
+  struct Case {
+    const char* name;
+    std::function<void(TJGdata&)> spoil;
+    std::function<void(TJGdata&)> append;
+    Lines sent;
+  };
+  const auto circle = [](TJGdata& g) { g.A_Circle(0, 0, 7); };
+  const Lines oneCircle = {"ci 0 0 1", "ci 0 0 7"};
+  const std::vector<Case> cases = {
+      {"negative kind count", [](TJGdata& g) { g.EntLineN = -5; }, [](TJGdata& g) { g.A_Line(0, 0, 2, 0); },
+       {"ci 0 0 1", "0 0 2 0"}},
+      // The order list then holds nothing before the new entity.
+      {"negative order-list count", [](TJGdata& g) { g.EntN = -3; }, circle, {"ci 0 0 7"}},
+      {"kind count past its array", [](TJGdata& g) { g.EntCircN = 5000; }, circle, oneCircle},
+      {"largest counts", [](TJGdata& g) { g.EntCircN = INT32_MAX, g.EntN = INT32_MAX; }, circle, oneCircle},
+      {"negative text count", [](TJGdata& g) { g.EntTextN = -2; },
+       [](TJGdata& g) { g.A_Font(u"F"), g.A_Text(0, 0, 0, 1, 0, u"t"); },
+       {"ci 0 0 1", "cn1", "cc0", "cn\"$F", "ch 0 0 1 0 \"", "t"}},
+      {"negative dimension count", [](TJGdata& g) { g.EntDimN = -2; },
+       [](TJGdata& g) { g.A_Font(u"F"), g.A_Dim(0, 0, 3, 4, 0, 0, 1, 0, u""); },
+       {"ci 0 0 1", "cn1", "cc0", "cn\"$F", "msg", "0 0 3 4", "cs 0 0 1 0 \"", "5"}},
+      {"negative triangle count behind a reduced four-point solid", [](TJGdata& g) { g.EntSld3N = -9; },
+       [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 1, 1); }, {"ci 0 0 1", "sl 0 0 1 0 1 1"}},
+      {"negative second-ring count", [](TJGdata& g) { g.EntSldGN = -1; },
+       [](TJGdata& g) { g.A_SolidG(0, 0, 2, 1, 0, 0, 360, 1); }, {"ci 0 0 1", "sg 0 0 2 1 0 0 360 1"}},
+  };
+  for (const Case& c : cases) {
+    TJGdata g;
+    g.A_Circle(0, 0, 1);
+    c.spoil(g);
+    c.append(g);
+    ASSERT_GT(g.EntN, 0) << c.name;
+    const jw::TJwwEntNo last = g.EntNo[g.EntN - 1];
+    EXPECT_GE(last.no, 0) << c.name;
+    for (const bool polylines : {false, true}) {
+      g.S_Init();
+      polylines ? EntAllp(g) : EntAll(g);
+      Lines sent = Take(g);
+      ASSERT_GE(sent.size(), 4u) << c.name;
+      EXPECT_EQ(Lines(sent.begin() + 4, sent.end()), c.sent) << c.name << (polylines ? ", S_EntAllp" : "");
+    }
+  }
+}
+
+// The bulk operations and the emitters read only entries that exist, whatever
+// the public counts say.
+TEST(StoreBulk, CountsPastTheArraysReadOnlyWhatExists) {
+  struct Case {
+    const char* name;
+    std::function<void(TJGdata&)> spoil;
+    Lines all, allp;
+  };
+  const Lines none = {"lg0", "ly0"};
+  const std::vector<Case> cases = {
+      {"order-list count past the list", [](TJGdata& g) { g.EntN = 5000; },
+       {"lg0", "ly0", "lc1", "lt1", "ci 0 0 1", "0 0 1 0", "0 0 2 0", "ci 0 0 2"},
+       {"lg0", "ly0", "lc1", "lt1", "ci 0 0 1", "ci 0 0 2", "pl", "0 0 1 0", "0 0 2 0", "#"}},
+      {"largest order-list count", [](TJGdata& g) { g.EntN = INT32_MAX; },
+       {"lg0", "ly0", "lc1", "lt1", "ci 0 0 1", "0 0 1 0", "0 0 2 0", "ci 0 0 2"},
+       {"lg0", "ly0", "lc1", "lt1", "ci 0 0 1", "ci 0 0 2", "pl", "0 0 1 0", "0 0 2 0", "#"}},
+      {"entries pointing past their arrays",
+       [](TJGdata& g) {
+         g.EntCircN = 5000, g.EntLineN = 5000;
+         g.EntNo[0].no = 4000, g.EntNo[2].no = 1000;
+       },
+       {"lg0", "ly0", "lc1", "lt1", "0 0 1 0", "ci 0 0 2"}, {"lg0", "ly0", "lc1", "lt1", "ci 0 0 2", "pl", "0 0 1 0", "#"}},
+      {"entries pointing before their arrays", [](TJGdata& g) { g.EntNo[3].no = -1, g.EntNo[1].no = INT32_MIN; },
+       {"lg0", "ly0", "lc1", "lt1", "ci 0 0 1", "0 0 2 0"}, {"lg0", "ly0", "lc1", "lt1", "ci 0 0 1", "pl", "0 0 2 0", "#"}},
+      {"after DataFree", [](TJGdata& g) { g.DataFree(); }, none, none},
+  };
+  for (const Case& c : cases) {
+    for (const bool polylines : {false, true}) {
+      TJGdata g;
+      g.A_Circle(0, 0, 1);
+      g.A_Line(0, 0, 1, 0);
+      g.A_Line(0, 0, 2, 0);
+      g.A_Circle(0, 0, 2);
+      g.EntLine[0].CrvNo = g.EntLine[1].CrvNo = 1;
+      c.spoil(g);
+      g.S_Init();
+      polylines ? EntAllp(g) : EntAll(g);
+      EXPECT_EQ(Take(g), polylines ? c.allp : c.all) << c.name << (polylines ? ", S_EntAllp" : "");
+    }
+  }
+  // After DataFree an append starts the store again where the bulk operations look.
+  TJGdata g;
+  g.A_Circle(0, 0, 1);
+  g.DataFree();
+  g.A_Circle(0, 0, 3);
+  g.S_Init();
+  EntAll(g);
+  EXPECT_EQ(Take(g), (Lines{"lg0", "ly0", "lc1", "lt1", "ci 0 0 3"}));
 }
 
 // ---- the Escape abort ----

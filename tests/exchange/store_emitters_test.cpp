@@ -189,6 +189,55 @@ TEST(StoreEmitters, WidthsOnlyOnceTheHostAnnouncedThem) {
                                       "ly0"}));
 }
 
+// An entity whose drawing command writes nothing sends nothing at all: no
+// attribute lines and, above all, no z marks, which the host would give to
+// the next entity. The stores hold such entities when the host's file has
+// them; here a valid append is broken afterwards.
+TEST(StoreEmitters, EntitiesThatDrawNothingSendNothing) {
+  struct Broken {
+    const char* name;
+    std::function<void(TJGdata&)> build;
+  };
+  const std::vector<Broken> cases = {
+      {"line of zero length", [](TJGdata& g) { g.A_Line(0, 0, 1, 0), g.EntLine[0].x2 = 5e-11; }},
+      {"circle of radius 0", [](TJGdata& g) { g.A_Circle(0, 0, 1), g.EntCirc[1].cr = 0; }},
+      {"arc of flatness 0", [](TJGdata& g) { g.A_Arc(0, 0, 1, 0, 90, 1, 0), g.EntArc[0].he = -1e-10; }},
+      {"arc of negative radius", [](TJGdata& g) { g.A_Arc(0, 0, 1, 0, 90, 1, 0), g.EntArc[0].cr = -1; }},
+      {"blank text", [](TJGdata& g) { g.A_Text(0, 0, 0, 1, 0, u"t"), g.EntText[0].st = u" 　\t"; }},
+      {"text without direction", [](TJGdata& g) { g.A_Text(0, 0, 0, 1, 0, u"t"), g.EntText[0].x2 = 0; }},
+      {"dimension without length", [](TJGdata& g) { g.A_Dim(0, 0, 1, 0, 0, 0, 1, 0, u""), g.EntDim[0].lin.x2 = 0; }},
+      {"dimension text without direction",
+       [](TJGdata& g) { g.A_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"5"), g.EntDim[0].txt.x2 = 0; }},
+      {"two-point solid", [](TJGdata& g) { g.A_Solid2(0, 0, 1, 1), g.EntSld2[0].x2 = g.EntSld2[0].y2 = 0; }},
+      {"three-point solid", [](TJGdata& g) { g.A_Solid3(0, 0, 1, 0, 1, 1), g.EntSld3[0].y3 = 0; }},
+      {"four-point solid with opposite corners together",
+       [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1), g.EntSld4[0].x3 = g.EntSld4[0].y3 = 0; }},
+      {"four-point solid reducing to a flat triangle",
+       [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1), g.EntSld4[0].x2 = 0, g.EntSld4[0].x4 = 1; }},
+      {"circular solid with a code not accepted",
+       [](TJGdata& g) { g.A_SolidC(5, 5, 2, 1, 0, 0, 360, 0), g.EntSldC[0].fl = 3; }},
+      {"second circular solid with code 5",
+       [](TJGdata& g) { g.A_SolidD(5, 5, 2, 1, 0, 0, 360, 0), g.EntSldE[0].fl = 5; }},
+      {"ring with the inner radius too large",
+       [](TJGdata& g) { g.A_SolidO(5, 5, 2, 1, 0, 0, 360, 1), g.EntSldO[0].ri = 2; }},
+      {"second ring of flatness 0", [](TJGdata& g) { g.A_SolidG(5, 5, 2, 1, 0, 0, 360, 1), g.EntSldG[0].he = 0; }},
+  };
+  for (const Broken& c : cases) {
+    TJGdata g;
+    g.A_Circle(0, 0, 1);
+    Attrs(g);
+    g.A_Mjs(0, 3, 3, 0, 7, 0);
+    g.A_Font(u"F");
+    g.A_Attr(31);
+    c.build(g);
+    g.A_LGrp(0), g.A_Lay(0), g.A_Col(1, 0), g.A_Ltp(1, 0), g.A_Wid(0), g.A_Attr(0);
+    g.A_Circle(0, 0, 2);
+    ASSERT_EQ(g.EntN, 3) << c.name;
+    store_test::ReadyToWrite(g);
+    EXPECT_EQ(SendAll(g, kNone), (Lines{"lg0", "ly0", "lc1", "lt1", "lw0", "ci 0 0 1", "ci 0 0 2"})) << c.name;
+  }
+}
+
 // With every override -1, of the attribute commands only those whose value
 // changed since the last line write again.
 TEST(StoreEmitters, RepeatedAttributesAreWrittenOnce) {

@@ -151,7 +151,15 @@ TEST(WriterAttributes, FontFallsBackToHostFont) {
              [](TJGdata& g) { g.CurFont = u"ＭＳ 明朝", g.S_Font(u"ＭＳ 明朝"), g.S_Font(u"<>"); },
              {"cn\"$ＭＳ 明朝"}},
             {"no host font: the key alone", [](TJGdata& g) { g.S_Font(u"<>"); }, {"cn\"$"}},
-            {"blanks travel whole", [](TJGdata& g) { g.S_Font(u" a  b "); }, {"cn\"$ a  b "}}},
+            {"blanks travel whole", [](TJGdata& g) { g.S_Font(u" a  b "); }, {"cn\"$ a  b "}},
+            // Control characters cannot travel; what is left decides.
+            {"a name of control characters only takes the host's font",
+             [](TJGdata& g) { g.CurFont = u"ＭＳ 明朝", g.S_Font(u"\r\n\t\x1F"); }, {"cn\"$ＭＳ 明朝"}},
+            {"so does <> with control characters", [](TJGdata& g) { g.CurFont = u"ＭＳ 明朝", g.S_Font(u"<\x01>\n"); },
+             {"cn\"$ＭＳ 明朝"}},
+            {"without a host font the key alone", [](TJGdata& g) { g.S_Font(u"\t<>\t"); }, {"cn\"$"}},
+            {"a repeat through control characters is suppressed",
+             [](TJGdata& g) { g.CurFont = u"ＭＳ 明朝", g.S_Font(u"ＭＳ 明朝"), g.S_Font(u"\n"); }, {"cn\"$ＭＳ 明朝"}}},
            Host);
 }
 

@@ -1,6 +1,8 @@
 // Text and dimension commands, and the safe form of every text argument.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "exchange/JwwGaibu.h"
 #include "writer_support.h"
 
@@ -95,6 +97,41 @@ TEST(WriterTexts, TextArgumentsCannotBreakTheLine) {
   TJGdata g;
   g.SendMem(u"lc1\r\nlc2");
   EXPECT_EQ(g.t_Mem[0], u"lc1\r\nlc2");
+}
+
+// Only a text head may end with the quote that joins the next entry to its
+// line. A comment or font name that ends with one loses its final quotes
+// (inner ones stay), so the command after it still reaches the host.
+TEST(WriterTexts, CommentAndFontNeverSwallowTheNextCommand) {
+  auto then = [](std::function<void(TJGdata&)> first) {
+    return [first](TJGdata& g) {
+      first(g);
+      g.S_LGrp(0);
+    };
+  };
+  RunCases(
+      {
+          {"comment ending with a quote", then([](TJGdata& g) { g.S_Comment(u"drawn by \"rect\""); }),
+           {"h#drawn by \"rect", "lg0"}},
+          {"comment of quotes only", then([](TJGdata& g) { g.S_Comment(u"\"\""); }), {"h#", "lg0"}},
+          {"quote hidden behind control characters", then([](TJGdata& g) { g.S_Comment(u"a\"\r\n\"\t"); }),
+           {"h#a", "lg0"}},
+          {"inner quotes stay", then([](TJGdata& g) { g.S_Comment(u"say \"hi\" now"); }),
+           {"h#say \"hi\" now", "lg0"}},
+          {"font ending with a quote", then([](TJGdata& g) { g.S_Font(u"Mincho\""); }), {"cn\"$Mincho", "lg0"}},
+          {"host font ending with a quote", then([](TJGdata& g) { g.CurFont = u"Gothic\"\"", g.S_Font(u""); }),
+           {"cn\"$Gothic", "lg0"}},
+          {"font of a quote only is the host's font",
+           then([](TJGdata& g) { g.CurFont = u"ＭＳ 明朝", g.S_Font(u"\""); }), {"cn\"$ＭＳ 明朝", "lg0"}},
+          {"a text head still joins its text", then([](TJGdata& g) { g.S_Text(0, 0, 0, 1, 0, u"\"q\""); }),
+           {"ch 0 0 1 0 \"\"q\"", "lg0"}},
+      },
+      Fresh);
+  // The working font is the name as written, so a repeat is suppressed.
+  TJGdata g;
+  g.S_Font(u"Mincho\"");
+  g.S_Font(u"Mincho");
+  EXPECT_EQ(FileLines(g), (Lines{"cn\"$Mincho"}));
 }
 
 }  // namespace
