@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "util/Rotation.h"
+
 namespace jw {
 
 namespace {
@@ -341,13 +343,7 @@ std::u16string FloatToText(double v) {
 
 void RotatePoint(double& ox, double& oy, double x, double y, double cx, double cy, double ang) {
   // The 15-digit pi is part of the result: hosts compare coordinates made this way.
-  const long double t = static_cast<long double>(ang) * 3.14159265358979L / 180;
-  const long double c = std::cos(t);
-  const long double sn = std::sin(t);
-  const long double dx = static_cast<long double>(x) - cx;
-  const long double dy = static_cast<long double>(y) - cy;
-  ox = static_cast<double>(cx + c * dx - sn * dy);
-  oy = static_cast<double>(cy + sn * dx + c * dy);
+  detail::RotateExactly(ox, oy, x, y, cx, cy, ang);
 }
 
 double PointDistance(double x1, double y1, double x2, double y2) {
