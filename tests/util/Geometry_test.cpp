@@ -1,4 +1,4 @@
-// RotatePoint against values computed with exact
+// RotatePoint and PointDistance against values computed with exact
 // arithmetic (tests/fixtures/geometry, with the scripts that make them).
 // Every build must give the same bits.
 #include <gtest/gtest.h>
@@ -127,6 +127,40 @@ TEST(RotatePoint, InfinityAndNanFollowThePlainFormula) {
     RotatePoint(ox, oy, c.x, c.y, 0, 0, c.ang);
     EXPECT_EQ(FloatToText(ox), c.ox) << Show(c.x) << " " << Show(c.y) << " by " << Show(c.ang);
     EXPECT_EQ(FloatToText(oy), c.oy) << Show(c.x) << " " << Show(c.y) << " by " << Show(c.ang);
+  }
+}
+
+// A few thousand realistic dimensions, lines from 1e-300 to beyond the
+// largest double, and lengths exactly half a step of 1e-10 long.
+TEST(PointDistance, MatchesTheExactLengthToTheLastBit) {
+  const auto rows = ReadTable("distance.txt");
+  ASSERT_GT(rows.size(), 2000u) << "distance.txt is missing or cut short";
+  for (const auto& f : rows) {
+    ASSERT_EQ(f.size(), 6u);
+    const double x1 = Decimal(f[0]), y1 = Decimal(f[1]), x2 = Decimal(f[2]), y2 = Decimal(f[3]);
+    const std::string where = "from " + f[0] + " " + f[1] + " to " + f[2] + " " + f[3];
+    EXPECT_EQ(SameBits(PointDistance(x1, y1, x2, y2), FromBits(f[4])), "") << where;
+    EXPECT_EQ(SameBits(PointDistance(x2, y2, x1, y1), FromBits(f[4])), "") << where << " (backwards)";
+    EXPECT_EQ(Utf16ToUtf8(FloatToText(DimensionLength(x1, y1, x2, y2))), f[5]) << where;
+  }
+}
+
+TEST(PointDistance, InfinityAndNanFollowThePlainFormula) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double x1, y1, x2, y2;
+    const char16_t* d;
+  };
+  const Case cases[] = {
+      {0, 0, inf, 0, u"INF"},
+      {0, -inf, 0, 0, u"INF"},
+      {inf, 0, inf, 0, u"NAN"},
+      {0, 0, nan, 1, u"NAN"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FloatToText(PointDistance(c.x1, c.y1, c.x2, c.y2)), c.d);
+    EXPECT_EQ(FloatToText(DimensionLength(c.x1, c.y1, c.x2, c.y2)), c.d);
   }
 }
 
