@@ -62,7 +62,7 @@ constexpr int kFracLimbs = kLimbs - 1;    // fixed point: 288 fraction bits
 constexpr int kMantBits = 32 * kLimbs;
 constexpr int kSeriesTerms = 32;          // |r| <= pi/4: the next term is below 2^-330
 constexpr int kReductionBits = 448;       // fraction bits of q: 2^-384 after t's 64 bits
-constexpr int kMinReductionBits = 340;         // bits of 2/pi a tiny angle needs
+constexpr int kMinReductionBits = 340;    // bits of 2/pi a tiny angle needs
 constexpr int kWindowLimbs = 15;          // a window of 2/pi: at most kReductionBits + 2 bits
 constexpr int kProductLimbs = kWindowLimbs + 2;
 constexpr int kMaxTExp = 955;             // t < 2^1019 = 2^(955 + 64)
@@ -100,6 +100,11 @@ bool AnyBitBelow(const u32* a, int n, int bit) {
     if (a[i] != 0) return true;
   }
   return full < n && bit % 32 != 0 && (a[full] & ((u32{1} << (bit % 32)) - 1)) != 0;
+}
+
+// Clears the bits from bit on.
+void ClearFrom(u32* a, int n, int bit) {
+  for (int i = std::max(bit, 0); i < 32 * n; ++i) a[i / 32] &= ~(u32{1} << (i % 32));
 }
 
 int TopBit(const u32* a, int n) {
@@ -305,21 +310,17 @@ void SinVers(double ang, Big& s, Big& v) {
   const int fracBits = i1 - t.exp;  // q = p * 2^-fracBits
   unsigned quadrant = (Bit(p, kProductLimbs, fracBits) ? 1u : 0u) | (Bit(p, kProductLimbs, fracBits + 1) ? 2u : 0u);
   // The fraction, taken to the nearest whole quarter turn.
-  for (int i = 0; i < 32 * kProductLimbs; ++i) {
-    if (i >= fracBits) p[i / 32] &= ~(u32{1} << (i % 32));
-  }
+  ClearFrom(p, kProductLimbs, fracBits);
   const bool negFrac = Bit(p, kProductLimbs, fracBits - 1);
   if (negFrac) {
     quadrant = (quadrant + 1) & 3u;
-    u64 borrow = 0;  // 2^fracBits - p, which is below 2^(fracBits - 1)
+    u64 borrow = 0;  // 2^fracBits - p, at most 2^(fracBits - 1)
     for (int i = 0; i < kProductLimbs; ++i) {
-      const u64 t = 0 - static_cast<u64>(p[i]) - borrow;
-      p[i] = static_cast<u32>(t);
-      borrow = (t >> 32) & 1u;
+      const u64 x = 0 - static_cast<u64>(p[i]) - borrow;
+      p[i] = static_cast<u32>(x);
+      borrow = (x >> 32) & 1u;
     }
-    for (int i = 0; i < 32 * kProductLimbs; ++i) {
-      if (i >= fracBits) p[i / 32] &= ~(u32{1} << (i % 32));
-    }
+    ClearFrom(p, kProductLimbs, fracBits);
   }
   const Big f = Normalize(p, kProductLimbs, -fracBits, negFrac);
 
