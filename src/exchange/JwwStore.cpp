@@ -219,11 +219,8 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   if (IsZero(tx2) && IsZero(ty2)) return;
   std::u16string text;
   if (RemoveSpaces(m).empty()) {
-    // The measured length, rounded half up to a multiple of the tolerance in
-    // the widest real type; floorl keeps huge lengths defined.
-    const long double d = PointDistance(lx1, ly1, lx2, ly2);
-    const long double q = std::floor(d / 1e-10L + 0.5L);
-    text = FloatToText(static_cast<double>(q * 1e-10L));
+    // The measured length, rounded half up to a multiple of the tolerance.
+    text = FloatToText(DimensionLength(lx1, ly1, lx2, ly2));
   } else {
     text = m;
   }

@@ -36,10 +36,8 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   if (!writer::DimDraws(lx1, ly1, lx2, ly2, tx2, ty2)) return;
   std::u16string t;
   if (IsBlankText(m)) {
-    // The line's length, rounded to a multiple of the tolerance in the widest type.
-    const long double d = PointDistance(lx1, ly1, lx2, ly2);
-    const long double steps = std::trunc(d / 1e-10L + 0.5L);
-    t = FloatToText(static_cast<double>(steps * 1e-10L));
+    // The line's length, rounded half up to a multiple of the tolerance.
+    t = FloatToText(DimensionLength(lx1, ly1, lx2, ly2));
   } else {
     t = writer::StripControls(m);
   }

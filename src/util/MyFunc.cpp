@@ -1,11 +1,15 @@
 #include "util/MyFunc.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+
+#include "util/Rotation.h"
 
 namespace jw {
 
@@ -341,19 +345,126 @@ std::u16string FloatToText(double v) {
 
 void RotatePoint(double& ox, double& oy, double x, double y, double cx, double cy, double ang) {
   // The 15-digit pi is part of the result: hosts compare coordinates made this way.
-  const long double t = static_cast<long double>(ang) * 3.14159265358979L / 180;
-  const long double c = std::cos(t);
-  const long double sn = std::sin(t);
-  const long double dx = static_cast<long double>(x) - cx;
-  const long double dy = static_cast<long double>(y) - cy;
-  ox = static_cast<double>(cx + c * dx - sn * dy);
-  oy = static_cast<double>(cy + sn * dx + c * dy);
+  detail::RotateExactly(ox, oy, x, y, cx, cy, ang);
 }
 
+namespace {
+
+// Lengths are carried as an unevaluated sum hi + lo of long doubles
+// (|lo| <= half an ulp of hi), about twice the type's precision: enough to
+// round the exact length to a double, or to a multiple of 1e-10, the way
+// exact arithmetic would.
+using LD = long double;
+
+struct Pair {
+  LD hi, lo;
+};
+
+Pair TwoSum(LD a, LD b) {
+  const LD s = a + b;
+  const LD bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
+}
+
+Pair FastTwoSum(LD a, LD b) {  // |a| >= |b|, or a == 0
+  const LD s = a + b;
+  return {s, b - (s - a)};
+}
+
+Pair TwoProd(LD a, LD b) {
+  // Veltkamp's split halves the mantissa; products of halves are exact.
+  static constexpr LD kSplit =
+      static_cast<LD>(std::uint64_t{1} << ((std::numeric_limits<LD>::digits + 1) / 2)) + 1;
+  const LD p = a * b;
+  const LD ta = kSplit * a, tb = kSplit * b;
+  const LD ah = ta - (ta - a), al = a - ah;
+  const LD bh = tb - (tb - b), bl = b - bh;
+  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+// hi + lo rounded to the nearest double, ties to even.
+double RoundToDouble(Pair v) {
+  const double d = static_cast<double>(v.hi);
+  if (v.lo == 0) return d;
+  // Only a hi exactly halfway between two doubles can round the wrong way.
+  if (std::isinf(d)) {
+    const LD threshold = std::ldexp(static_cast<LD>((std::uint64_t{1} << 54) - 1), 970);
+    const bool below = std::fabs(v.hi) == threshold && (v.lo < 0) == (v.hi > 0);
+    return below ? std::copysign(std::numeric_limits<double>::max(), d) : d;
+  }
+  const LD rest = v.hi - static_cast<LD>(d);  // exact
+  if (rest == 0) return d;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double beyond = std::nextafter(d, rest > 0 ? inf : -inf);
+  if (std::isinf(beyond)) return d;
+  const LD mid = (static_cast<LD>(d) + beyond) / 2;
+  return v.hi == mid && (v.lo > 0) == (rest > 0) ? beyond : d;
+}
+
+// The exact distance between two points as (hi + lo) * 2^scale, from the
+// exact differences, with the squares and the square root carried to about
+// 2^-120. Scaling keeps the squares far from overflow and underflow.
+struct Length {
+  Pair v;
+  int scale;
+  bool finite;
+};
+
+Length ExactLength(double x1, double y1, double x2, double y2) {
+  Pair dx = TwoSum(x2, -static_cast<LD>(x1));
+  Pair dy = TwoSum(y2, -static_cast<LD>(y1));
+  const LD big = std::max(std::fabs(dx.hi), std::fabs(dy.hi));
+  if (!std::isfinite(dx.hi) || !std::isfinite(dy.hi)) {
+    return {{std::sqrt(dx.hi * dx.hi + dy.hi * dy.hi), 0}, 0, false};
+  }
+  if (big == 0) return {{0, 0}, 0, true};
+  int scale = 0;
+  std::frexp(big, &scale);
+  dx = {std::ldexp(dx.hi, -scale), std::ldexp(dx.lo, -scale)};
+  dy = {std::ldexp(dy.hi, -scale), std::ldexp(dy.lo, -scale)};
+  const Pair ax = TwoProd(dx.hi, dx.hi), ay = TwoProd(dy.hi, dy.hi);
+  Pair s = TwoSum(ax.hi, ay.hi);
+  const LD low = s.lo + ax.lo + ay.lo + 2 * (dx.hi * dx.lo + dy.hi * dy.lo) + (dx.lo * dx.lo + dy.lo * dy.lo);
+  s = FastTwoSum(s.hi, low);
+  // One Newton step on the long double root gives the low part.
+  const LD r = std::sqrt(s.hi);
+  const Pair rr = TwoProd(r, r);
+  const LD corr = (((s.hi - rr.hi) - rr.lo) + s.lo) / (2 * r);
+  return {FastTwoSum(r, corr), scale, true};
+}
+
+}  // namespace
+
 double PointDistance(double x1, double y1, double x2, double y2) {
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
-  return std::sqrt(dx * dx + dy * dy);
+  const Length len = ExactLength(x1, y1, x2, y2);
+  if (!len.finite) return static_cast<double>(len.v.hi);
+  return RoundToDouble({std::ldexp(len.v.hi, len.scale), std::ldexp(len.v.lo, len.scale)});
+}
+
+double DimensionLength(double x1, double y1, double x2, double y2) {
+  const Length len = ExactLength(x1, y1, x2, y2);
+  if (!len.finite) return static_cast<double>(len.v.hi);
+  // p = length * 1e10 (1e10 is exact in any long double).
+  constexpr LD kTen10 = 1e10L;
+  const Pair hp = TwoProd(std::ldexp(len.v.hi, len.scale), kTen10);
+  const Pair p = FastTwoSum(hp.hi, hp.lo + std::ldexp(len.v.lo, len.scale) * kTen10);
+  // n = floor(p + 1/2), as nh + nl.
+  constexpr LD kWhole = static_cast<LD>(std::uint64_t{1} << 63);  // from here on every hi is whole
+  LD nh, nl = 0;
+  if (p.hi < kWhole) {
+    nh = std::floor(p.hi);
+    const LD frac = p.hi - nh;  // exact
+    if (frac > 0.5L || (frac == 0.5L && p.lo >= 0)) nh += 1;
+  } else {
+    nh = p.hi;
+    nl = std::floor(p.lo);
+    if (p.lo - nl >= 0.5L) nl += 1;
+  }
+  // n / 1e10 with the exact remainder of the division carried along.
+  const LD q = nh / kTen10;
+  const Pair qt = TwoProd(q, kTen10);
+  const LD rem = (nh - qt.hi) - qt.lo;  // exact
+  return RoundToDouble(FastTwoSum(q, (rem + nl) / kTen10));
 }
 
 int32_t TextLength(std::u16string_view s) { return static_cast<int32_t>(s.size()); }

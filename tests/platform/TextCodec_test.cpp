@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+
 #include "PlatformTestSupport.h"
 #include "platform/Platform.h"
 
@@ -238,6 +243,175 @@ TEST(EncodeLines, ReadsBackUnchanged) {
     EXPECT_EQ(f.encoding, utf8 ? TextEncoding::Utf8 : TextEncoding::Ansi);
     EXPECT_EQ(jw::SplitLines(f.text), lines);
   }
+}
+
+// Code page 932 against a table made from Python's cp932 codec, which follows
+// the Windows table (fixtures/platform/make_cp932_table.py describes it).
+struct Cp932Table {
+  static constexpr char16_t kNone = 0xFFFF;
+  std::array<char16_t, 256> single{};
+  std::map<unsigned, std::array<char16_t, 256>> pairs;  // by lead byte
+  std::set<unsigned> duplicates;                       // codes whose character encodes to another code
+  std::vector<char16_t> oneWay;                        // characters the codec writes only as a look-alike
+
+  static bool IsLead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+  explicit Cp932Table(const std::string& bytes) {
+    std::size_t at = 0;
+    auto next = [&]() -> unsigned {
+      if (at + 2 > bytes.size()) {
+        ADD_FAILURE() << "cp932_table.bin is cut short";
+        return 0;
+      }
+      const unsigned v = static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+      at += 2;
+      return v;
+    };
+    for (auto& u : single) u = static_cast<char16_t>(next());
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+      if (!IsLead(lead)) continue;
+      for (auto& u : pairs[lead]) u = static_cast<char16_t>(next());
+    }
+    for (unsigned n = next(); n > 0; --n) duplicates.insert(next());
+    for (unsigned n = next(); n > 0; --n) oneWay.push_back(static_cast<char16_t>(next()));
+    EXPECT_EQ(at, bytes.size()) << "cp932_table.bin has more than the table";
+  }
+
+  // What the bytes of a code decode to: a pair that is no character gives
+  // U+FFFD for its lead byte, then its trail byte on its own.
+  std::u16string Decoded(unsigned code) const {
+    auto alone = [this](unsigned b) { return single[b] != kNone ? single[b] : u'\uFFFD'; };
+    if (code < 0x100) return std::u16string(1, alone(code));
+    const char16_t u = pairs.at(code >> 8)[code & 0xFF];
+    if (u != kNone) return std::u16string(1, u);
+    return std::u16string{u'\uFFFD', alone(code & 0xFF)};
+  }
+
+  // Every code that is a character, with the character.
+  std::vector<std::pair<unsigned, char16_t>> Characters() const {
+    std::vector<std::pair<unsigned, char16_t>> out;
+    for (unsigned b = 0; b < 256; ++b) {
+      if (single[b] != kNone) out.emplace_back(b, single[b]);
+    }
+    for (const auto& [lead, row] : pairs) {
+      for (unsigned t = 0; t < 256; ++t) {
+        if (row[t] != kNone) out.emplace_back(lead << 8 | t, row[t]);
+      }
+    }
+    return out;
+  }
+};
+
+std::string CodeBytes(unsigned code) {
+  return code < 0x100 ? std::string(1, static_cast<char>(code))
+                      : std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
+std::string Hex(std::string_view bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (!out.empty()) out += ' ';
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+std::string Units(std::u16string_view text) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (char16_t c : text) {
+    out += out.empty() ? "U+" : " U+";
+    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(c >> shift) & 15];
+  }
+  return out;
+}
+
+void ExpectNoDifferences(const std::vector<std::string>& diffs) {
+  std::string some;
+  for (std::size_t i = 0; i < diffs.size() && i < 40; ++i) some += "\n  " + diffs[i];
+  EXPECT_TRUE(diffs.empty()) << diffs.size() << " codes differ:" << some;
+}
+
+// Wine's table maps the single bytes A0, FD, FE and FF to U+F8F0..U+F8F3 as
+// Windows does, but its converter refuses them when asked to report bytes
+// that do not decode, so the Windows build reads them as U+FFFD there.
+bool WineRefuses(std::u16string_view text) {
+#ifdef _WIN32
+  static const bool wine = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  if (!wine) return false;
+  for (char16_t c : text) {
+    if (c >= 0xF8F0 && c <= 0xF8F3) return true;
+  }
+#else
+  (void)text;
+#endif
+  return false;
+}
+
+Cp932Table LoadCp932Table() {
+  return Cp932Table(jwtest::ReadBytes(std::string(T638_FIXTURES) + "platform/cp932_table.bin"));
+}
+
+TEST(Cp932Table, EveryOneAndTwoByteCodeDecodes) {
+  SKIP_UNLESS_CP932();
+  const Cp932Table table = LoadCp932Table();
+  std::vector<std::string> diffs;
+  std::string all;
+  std::u16string allText;
+  auto check = [&](unsigned code) {
+    const std::string bytes = CodeBytes(code);
+    std::u16string got;
+    jw::AppendDecoded(got, bytes, TextEncoding::Ansi);
+    const std::u16string want = table.Decoded(code);
+    if (WineRefuses(want)) return;
+    if (got != want) diffs.push_back(Hex(bytes) + ": " + Units(got) + ", want " + Units(want));
+    if (want.size() == 1 && want[0] != u'\uFFFD') {
+      all += bytes;
+      allText += want;
+    }
+  };
+  for (unsigned b = 0; b < 256; ++b) {
+    if (!Cp932Table::IsLead(b)) check(b);
+  }
+  for (const auto& [lead, row] : table.pairs) {
+    for (unsigned t = 0; t < 256; ++t) check(lead << 8 | t);
+  }
+  ExpectNoDifferences(diffs);
+  // The characters one after the other, as a file holds them.
+  jw::TextFile f;
+  jw::DecodeText(all, f);
+  EXPECT_TRUE(f.text == allText) << "decoding the whole table at once differs";
+}
+
+TEST(Cp932Table, CharactersEncodeBackWhereWindowsMapsThemBack) {
+  SKIP_UNLESS_CP932();
+  const Cp932Table table = LoadCp932Table();
+  const auto characters = table.Characters();
+  std::map<char16_t, unsigned> preferred;  // the code each character is written as
+  for (const auto& [code, u] : characters) {
+    if (!table.duplicates.count(code)) {
+      EXPECT_TRUE(preferred.emplace(u, code).second) << Units({&u, 1});
+    }
+  }
+  std::vector<std::string> diffs;
+  std::u16string all;
+  std::string allBytes;
+  auto check = [&](char16_t u, const std::string& want) {
+    std::string got;
+    jw::AppendAnsi(got, std::u16string_view(&u, 1));
+    if (got != want) diffs.push_back(Units({&u, 1}) + ": " + Hex(got) + ", want " + Hex(want));
+    all += u;
+    allBytes += want;
+  };
+  for (const auto& [u, code] : preferred) check(u, CodeBytes(code));
+  for (const auto& [code, u] : characters) {
+    if (!preferred.count(u)) diffs.push_back(Hex(CodeBytes(code)) + " decodes to a character nothing encodes to");
+  }
+  for (char16_t u : table.oneWay) check(u, "?");  // look-alikes read back as something else
+  ExpectNoDifferences(diffs);
+  EXPECT_TRUE(jw::EncodeLines({all}, false) == allBytes + "\r\n") << "encoding the whole table at once differs";
 }
 
 }  // namespace

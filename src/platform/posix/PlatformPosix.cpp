@@ -27,6 +27,15 @@ constexpr const char* kUtf16Native = std::endian::native == std::endian::little 
 constexpr char16_t kUndecodable = 0xFFFF;  // a noncharacter: no CP932 byte gives it
 constexpr std::uint16_t kUnknown = 0, kUnrepresentable = 1, kSingleByte = 0x100;
 
+// Single bytes that Windows maps and iconv's table leaves out, both ways.
+struct ExtraSingle {
+  unsigned char byte;
+  char16_t unit;
+};
+constexpr ExtraSingle kWindowsSingles[] = {
+    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
+};
+
 // CP932 through iconv, remembered character by character: a file repeats the
 // same few hundred characters, and an iconv call costs far more than a
 // look-up. Per thread, since iconv descriptors carry state.
@@ -61,6 +70,11 @@ class Cp932 {
   static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
   char16_t DecodeOnce(const unsigned char* s, std::size_t len) {
+    if (len == 1) {
+      for (const auto& e : kWindowsSingles) {
+        if (e.byte == s[0]) return e.unit;
+      }
+    }
     if (decode_ == kNoConverter) return kUndecodable;
     char* in = const_cast<char*>(reinterpret_cast<const char*>(s));
     char16_t unit[2];
@@ -73,6 +87,9 @@ class Cp932 {
   }
 
   std::uint16_t EncodeOnce(char16_t c) {
+    for (const auto& e : kWindowsSingles) {
+      if (e.unit == c) return static_cast<std::uint16_t>(kSingleByte | e.byte);
+    }
     if (encode_ == kNoConverter) return kUnrepresentable;
     char* in = reinterpret_cast<char*>(&c);
     unsigned char bytes[4];
