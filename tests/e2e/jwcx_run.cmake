@@ -103,3 +103,9 @@ jwcx_run_case(locked_folder SCRIPT ${jwcx_run_dir}/rectangle.jwcx LOCK BEFORE "t
 jwcx_run_case(locked_folder_no_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx LOCK RC 1
               STDERR "cannot write answer file")
 
+# Reals beyond a Double are script errors like any mistyped number; the text
+# of the largest Double and values that round to 0 are not.
+jwcx_run_error(big_real "3: argument 3 of S_Circle: '1e400' is out of range for a Double" NATIVE)
+jwcx_run_error(big_real_digits "1: argument 1 of S_Ten: '-1[0]+' is out of range for a Double" NATIVE)
+jwcx_run_error(big_real_set "1: value of Jikukaku: '1\\.8e308' is out of range for a Double" NATIVE)
+jwcx_run_case(real_limits SCRIPT ${jwcx_run_dir}/real_limits.jwcx EXPECT ${jwcx_run_dir}/real_limits.answer NATIVE)
