@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/Unit1.h"
+#include "platform/Platform.h"
 #include "util/MyFunc.h"
 
 namespace jw {
@@ -188,7 +189,8 @@ std::u16string HeadlessHelp() {
          u"  0  the answer was written, or Cancel\n"
          u"  1  OK refused a size (the message is on standard error; the exchange file is\n"
          u"     untouched, the settings are saved), or the answer could not be written\n"
-         u"  2  a wrong option or value; nothing is written\n"
+         u"  2  a wrong option or value: nothing is written; or out of memory: what was\n"
+         u"     not written yet stays as it was\n"
          u"\n"
          u"Examples:\n"
          u"  t638 --width 100 --height 50 --place 中中 --exchange JWC_TEMP.TXT\n"
@@ -198,6 +200,9 @@ std::u16string HeadlessHelp() {
 }
 
 int RunHeadless(const std::vector<std::u16string>& args, const HeadlessOutput& io) {
+  // A failed allocation would otherwise abort, or cut the load of a file
+  // short and answer from part of it: end at once, writing nothing more.
+  const OutOfMemoryExit oom("t638: out of memory\n");
   Plan plan;
   if (args.empty()) return UsageError(io, u"no options given (the dialog window exists only on Windows)");
   if (auto error = ParseArgs(args, plan)) return UsageError(io, *error);
