@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/Unit1.h"
+#include "platform/Platform.h"
 #include "preview/Svg.h"
 #include "util/MyFunc.h"
 
@@ -206,7 +207,8 @@ std::u16string HeadlessHelp() {
          u"  0  the answer was written, or Cancel\n"
          u"  1  OK refused a size (the message is on standard error; the exchange file is\n"
          u"     untouched, the settings are saved), or the answer could not be written\n"
-         u"  2  a wrong option or value; nothing is written\n"
+         u"  2  a wrong option or value: nothing is written; or out of memory: what was\n"
+         u"     not written yet stays as it was\n"
          u"  3  the answer was written but the preview could not be\n"
          u"\n"
          u"Examples:\n"
@@ -217,6 +219,9 @@ std::u16string HeadlessHelp() {
 }
 
 int RunHeadless(const std::vector<std::u16string>& args, const HeadlessOutput& io) {
+  // A failed allocation would otherwise abort, or cut the load of a file
+  // short and answer from part of it: end at once, writing nothing more.
+  const OutOfMemoryExit oom("t638: out of memory\n");
   Plan plan;
   if (args.empty()) return UsageError(io, u"no options given (the dialog window exists only on Windows)");
   if (auto error = ParseArgs(args, plan)) return UsageError(io, *error);

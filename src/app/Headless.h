@@ -16,7 +16,8 @@ struct HeadlessOutput {
 // args: the command line without the program name. Returns the exit status:
 // 0 answer written or cancelled, 1 no answer (a size refused or the file not
 // writable), 2 a wrong option or value, 3 the answer written but not the
-// preview.
+// preview. Out of memory ends the process with status 2 and a message on
+// standard error.
 int RunHeadless(const std::vector<std::u16string>& args, const HeadlessOutput& io);
 
 // True when `arg` names one of RunHeadless's "--" options, with or without

@@ -251,7 +251,8 @@ bool TForm1::SaveDatFile() {
 
   if (WriteFileAtomic(DatFile, EncodeLines(lines, true))) return true;
   // A stale file would bring back settings the user changed since: start
-  // the next run from the defaults instead.
+  // the next run from the defaults instead (a regular file only: DeleteFileSafe
+  // leaves a device or a FIFO alone).
   if (FileExistsSafe(DatFile)) DeleteFileSafe(DatFile);
   return false;
 }

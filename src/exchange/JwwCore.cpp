@@ -168,7 +168,8 @@ std::string TJGdata::AnswerBytes() const {
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
   if (WriteFileAtomic(fn, AnswerBytes())) return true;
-  // The host must never read its own input back as commands.
+  // The host must never read its own input back as commands. Only a regular
+  // file goes: DeleteFileSafe leaves a device or a FIFO alone.
   if (FileExistsSafe(fn)) DeleteFileSafe(fn);
   return false;
 }

@@ -42,12 +42,20 @@ std::string EncodeLines(const std::vector<std::u16string>& lines, bool utf8WithB
 // Writes bytes to a temporary file in the target's folder, then renames it
 // over the target: the target is never left half-written. False on failure,
 // with no temporary file left behind.
+// A target that exists and is not a regular file (a device such as NUL or
+// /dev/null, a FIFO or pipe, a link to one) is written directly: opened,
+// written, never replaced. When the folder refuses the temporary file or the
+// replacement but the existing file is writable, the file is rewritten in
+// place (truncated, written, flushed); if that fails part way, it is left
+// empty rather than holding part of the bytes.
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
 // Test seam: when set, WriteFileAtomic calls the hook with the temporary
 // file's name once that holds every byte, just before it replaces the target.
 void SetReplaceHook(std::function<void(const std::u16string& temporary)> hook);
 
 bool FileExistsSafe(const std::u16string& name);
+// Deletes a regular file (a link to one: the link, not its target). A node of
+// any other kind (a device, a FIFO, a link to one, a folder) is never deleted.
 bool DeleteFileSafe(const std::u16string& name);
 
 // Hints that a large buffer is about to be filled: on Linux its memory is
@@ -55,6 +63,25 @@ bool DeleteFileSafe(const std::u16string& name);
 // times cheaper (tens of megabytes of fresh memory otherwise cost more than
 // decoding them). Harmless for any pointer and size; nothing on Windows.
 void HintLargeBuffer(const void* data, std::size_t size);
+
+// While an object of this class lives, running out of memory ends the
+// process at the failed allocation: the message (ASCII, cut to 255 bytes) on
+// standard error, exit status 2. Without it, the program would abort, or
+// take the failure for one of its own (a load cut short) and go on with part
+// of its data. Nothing is allocated on the way out, and no file the platform
+// layer writes holds a temporary name at an allocation, so none is left
+// behind. Objects nest; the previous handler comes back when one ends.
+class OutOfMemoryExit {
+ public:
+  explicit OutOfMemoryExit(std::string_view message);
+  ~OutOfMemoryExit();
+  OutOfMemoryExit(const OutOfMemoryExit&) = delete;
+  OutOfMemoryExit& operator=(const OutOfMemoryExit&) = delete;
+
+ private:
+  void (*previousHandler_)();
+  char previousMessage_[256];
+};
 
 // Full path of the running executable.
 std::u16string ExecutablePath();

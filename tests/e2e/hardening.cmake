@@ -9,26 +9,33 @@ endif()
 set(hardening_dir ${CMAKE_CURRENT_LIST_DIR}/hardening)
 add_executable(harden_tool ${hardening_dir}/harden_tool.cpp)
 target_link_libraries(harden_tool PRIVATE jw_exchange)
+target_include_directories(harden_tool PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 
 # Sanitizer builds run the hostile inputs at a tenth of their size (ASan's
 # shadow memory and quarantine would make a memory bound meaningless there).
 if(T638_SANITIZE)
   set(hardening_scale 0.1)
   set(hardening_rss_check 0)
+  set(hardening_sanitized 1)
 else()
   set(hardening_scale 1)
   set(hardening_rss_check 1)
+  set(hardening_sanitized 0)
 endif()
 
 set(hardening_env
     T638=$<TARGET_FILE:t638> JWCX=$<TARGET_FILE:jwcx> TOOL=$<TARGET_FILE:harden_tool>
-    HOST=${CMAKE_CURRENT_LIST_DIR}/t638/host.txt SCALE=${hardening_scale} RSS_CHECK=${hardening_rss_check})
+    HOST=${CMAKE_CURRENT_LIST_DIR}/t638/host.txt SCALE=${hardening_scale} RSS_CHECK=${hardening_rss_check}
+    SANITIZED=${hardening_sanitized})
 
-# Exit status 77: the case cannot run here (no tmpfs mount allowed).
+# Exit status 77: the case cannot run here (no tmpfs mount, no mknod, no
+# other user, no private mount namespace, or a sanitizer build for memory limits).
 set(hardening_fault_cases
     answer_full_disk answer_read_only answer_missing_folder answer_is_folder
     settings_full_disk settings_read_only run_answer_full_disk reemit_in_place_full_disk
-    crash_between_write_and_rename crash_while_writing)
+    crash_between_write_and_rename crash_while_writing
+    settings_is_a_device run_answer_fifo_reader_leaves answer_to_dev_stdout
+    folder_refuses_new_files answer_in_place_full_disk out_of_memory)
 foreach(case ${hardening_fault_cases})
   add_test(NAME hardening.fault.${case}
            COMMAND bash ${hardening_dir}/fault.sh ${case} ${CMAKE_BINARY_DIR}/e2e-hardening/fault-${case})
@@ -45,7 +52,8 @@ foreach(case ${hardening_hostile_cases})
 endforeach()
 # The big ones must not run side by side with each other on a small machine.
 set_tests_properties(hardening.hostile.one_line hardening.hostile.polylines hardening.hostile.settings_million_items
-                     hardening.fault.crash_while_writing PROPERTIES RESOURCE_LOCK hardening_memory)
+                     hardening.fault.crash_while_writing hardening.fault.out_of_memory
+                     PROPERTIES RESOURCE_LOCK hardening_memory)
 
 # valgrind on one headless t638 run and one jwcx reemit run (not under ASan,
 # whose runtime valgrind cannot host).

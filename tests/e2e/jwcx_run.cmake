@@ -4,14 +4,17 @@ set(jwcx_run_dir ${CMAKE_CURRENT_LIST_DIR}/jwcx_run)
 
 # jwcx_run_case(NAME SCRIPT file [IN exchange] [STDIN] [RC n] [EXPECT answer]
 #               [STDERR regex] [STDOUT regex] [OUT relative-path] [BEFORE text] [ARGS a|b|c]
-#               [NATIVE])
+#               [NODE null|full|fifo] [LOCK] [NATIVE] [WINE])
 # ARGS replaces the usual "[--in {IN}] --out {OUT} {SCRIPT}"; {IN}, {OUT},
 # {SCRIPT} and {WORK} stand for the paths. NATIVE cases exercise only the
 # platform-independent script parser and are not repeated under Wine, where
-# every run costs seconds.
+# every run costs seconds; WINE cases run only there. NODE makes the answer
+# path a device or a FIFO (with a reader), LOCK makes the work folder
+# immutable (check.cmake); both print "SKIP:" where the machine cannot.
 function(jwcx_run_case name)
-  cmake_parse_arguments(C "STDIN;NATIVE" "SCRIPT;IN;RC;EXPECT;STDERR;STDOUT;OUT;BEFORE;ARGS" "" ${ARGN})
-  if(C_NATIVE AND CMAKE_CROSSCOMPILING)
+  cmake_parse_arguments(C "STDIN;NATIVE;WINE;LOCK" "SCRIPT;IN;RC;EXPECT;STDERR;STDOUT;OUT;BEFORE;ARGS;NODE" ""
+                        ${ARGN})
+  if((C_NATIVE AND CMAKE_CROSSCOMPILING) OR (C_WINE AND NOT CMAKE_CROSSCOMPILING))
     return()
   endif()
   if(NOT DEFINED C_RC)
@@ -30,9 +33,10 @@ function(jwcx_run_case name)
                    -DSCRIPT=${C_SCRIPT} -DIN=${C_IN} -DSTDIN=${C_STDIN} -DRC=${C_RC}
                    -DEXPECT=${C_EXPECT} "-DSTDERR=${C_STDERR}" "-DSTDOUT=${C_STDOUT}"
                    -DOUT=${C_OUT} "-DBEFORE=${C_BEFORE}" "-DARGS=${C_ARGS}"
+                   -DNODE=${C_NODE} -DLOCK=${C_LOCK}
                    -DWORK=${CMAKE_BINARY_DIR}/e2e-jwcx-run/${name}
                    -P ${jwcx_run_dir}/check.cmake)
-  set_tests_properties(jwcx_run.${name} PROPERTIES LABELS jwcx)
+  set_tests_properties(jwcx_run.${name} PROPERTIES LABELS jwcx SKIP_REGULAR_EXPRESSION "SKIP: ")
 endfunction()
 
 # Answers.
@@ -82,3 +86,26 @@ jwcx_run_case(missing_exchange SCRIPT ${jwcx_run_dir}/rectangle.jwcx IN ${jwcx_r
               STDERR "cannot read exchange file '.*none\\.txt'")
 jwcx_run_case(unwritable_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx OUT missing/answer.txt RC 1
               STDERR "cannot write answer file '.*missing/answer\\.txt'")
+
+# Answers that are not regular files are written into, never replaced, and a
+# failed write never deletes them: a device that takes everything, one that
+# refuses everything, a FIFO with a reader, and Windows' own null device.
+jwcx_run_case(node_null SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE null)
+jwcx_run_case(node_full SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE full RC 1
+              STDERR "cannot write answer file '.*answer\\.txt'")
+jwcx_run_case(node_fifo SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE fifo EXPECT ${jwcx_run_dir}/rectangle.answer)
+jwcx_run_case(nul_device SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--out|NUL|{SCRIPT}" WINE)
+
+# A folder that takes no new file: the answer that is there is rewritten in
+# place; without one, nothing can be written.
+jwcx_run_case(locked_folder SCRIPT ${jwcx_run_dir}/rectangle.jwcx LOCK BEFORE "the host's exchange file, longer than the answer\r\n"
+              EXPECT ${jwcx_run_dir}/rectangle.answer)
+jwcx_run_case(locked_folder_no_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx LOCK RC 1
+              STDERR "cannot write answer file")
+
+# Reals beyond a Double are script errors like any mistyped number; the text
+# of the largest Double and values that round to 0 are not.
+jwcx_run_error(big_real "3: argument 3 of S_Circle: '1e400' is out of range for a Double" NATIVE)
+jwcx_run_error(big_real_digits "1: argument 1 of S_Ten: '-1[0]+' is out of range for a Double" NATIVE)
+jwcx_run_error(big_real_set "1: value of Jikukaku: '1\\.8e308' is out of range for a Double" NATIVE)
+jwcx_run_case(real_limits SCRIPT ${jwcx_run_dir}/real_limits.jwcx EXPECT ${jwcx_run_dir}/real_limits.answer NATIVE)

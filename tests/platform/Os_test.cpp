@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <new>
+
 #include "PlatformTestSupport.h"
 #include "platform/Platform.h"
 
@@ -36,6 +39,38 @@ TEST(EscapePressed, HookReportsTheKeyFromAGivenCallOn) {
   EXPECT_FALSE(jw::EscapePressed());
   EXPECT_EQ(calls, 4);
 }
+
+// Far beyond any address space: the allocation fails at once.
+void* AllocateTooMuch() {
+  static volatile std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
+  return ::operator new(huge);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(OutOfMemoryExit, DISABLED_NotUnderAsanWhichEndsTheProcessItselfOnAFailedAllocation) {}
+#else
+TEST(OutOfMemoryExit, FailedAllocationEndsWithTheMessageAndStatus2) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        jw::OutOfMemoryExit oom("tool: out of memory\n");
+        AllocateTooMuch();
+      },
+      testing::ExitedWithCode(2), "tool: out of memory");
+  // Nested: the inner one's end brings the outer message back.
+  EXPECT_EXIT(
+      {
+        jw::OutOfMemoryExit outer("outer: out of memory\n");
+        { jw::OutOfMemoryExit inner("inner: out of memory\n"); }
+        AllocateTooMuch();
+      },
+      testing::ExitedWithCode(2), "outer: out of memory");
+  // Once the last one ends, a failed allocation throws again.
+  { jw::OutOfMemoryExit oom("tool: out of memory\n"); }
+  EXPECT_EQ(std::get_new_handler(), nullptr);
+  EXPECT_THROW(AllocateTooMuch(), std::bad_alloc);
+}
+#endif
 
 #ifndef _WIN32
 TEST(ShowMessageBox, HeadlessTextGoesToStandardErrorAsUtf8) {

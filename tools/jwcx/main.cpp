@@ -1,9 +1,11 @@
 // jwcx: the exchange toolkit from the command line.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "jwcx.h"
+#include "platform/Platform.h"
 #include "util/Utf.h"
 
 namespace {
@@ -19,7 +21,8 @@ const char kUsage[] =
     "  reemit  EXCHANGE ANSWER [OPTIONS]               load and send every entity back\n"
     "  svg     EXCHANGE [ANSWER] [-o OUT.svg]          draw the file, and the answer on top\n"
     "\n"
-    "'jwcx COMMAND --help' explains one command.\n";
+    "'jwcx COMMAND --help' explains one command. Every command ends with exit\n"
+    "status 2 and writes nothing when memory runs out.\n";
 
 int Dispatch(const std::string& cmd, const jwcx::Args& rest) {
   if (cmd == "run") return jwcx::RunCommand(rest);
@@ -53,5 +56,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string cmd = all.front();
-  return Dispatch(cmd, jwcx::Args(all.begin() + 1, all.end()));
+  // The toolkit takes a failed allocation for a load cut short and would go
+  // on with part of the data: end at once instead, before anything is written.
+  const jw::OutOfMemoryExit oom("jwcx " + (cmd.size() <= 16 ? cmd : std::string("command")) + ": out of memory\n");
+  try {
+    return Dispatch(cmd, jwcx::Args(all.begin() + 1, all.end()));
+  } catch (const std::exception& e) {
+    // Never an abort: whatever escaped a command is one message like any other failure.
+    std::fprintf(stderr, "jwcx %s: %s\n", cmd.c_str(), e.what());
+    return 2;
+  } catch (...) {
+    std::fprintf(stderr, "jwcx %s: unexpected failure\n", cmd.c_str());
+    return 2;
+  }
 }

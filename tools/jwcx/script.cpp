@@ -236,29 +236,53 @@ bool ParseInt(std::u16string_view s, int32_t& out, std::string& why) {
 }
 
 // The grammar StrToFloatSafe reads, but with at least one mantissa digit, so
-// that a mistyped number is reported instead of silently becoming 0.
+// that a mistyped number is reported instead of silently becoming 0. So is a
+// value too large for a Double, which StrToFloatSafe also reads as 0; one
+// too small rounds to 0 or a subnormal, as any other rounding.
 bool ParseReal(std::u16string_view s, double& out, std::string& why) {
   size_t i = 0;
   if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
   size_t digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  // The decimal exponent of the leading non-zero digit, plus one (so above
+  // 0 when the magnitude is at least 1); 0 digits seen means a zero value.
+  int64_t magnitude = 0;
+  bool nonZero = false;
+  while (i < s.size() && IsDigit(s[i])) {
+    nonZero = nonZero || s[i] != u'0';
+    if (nonZero) ++magnitude;
+    ++i, ++digits;
+  }
   if (i < s.size() && s[i] == u'.') {
     ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    while (i < s.size() && IsDigit(s[i])) {
+      if (!nonZero && s[i] == u'0') --magnitude;
+      nonZero = nonZero || s[i] != u'0';
+      ++i, ++digits;
+    }
   }
   bool ok = digits > 0;
   if (ok && i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
     ++i;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
     size_t expDigits = 0;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++expDigits;
+    int64_t exponent = 0;
+    for (; i < s.size() && IsDigit(s[i]); ++i, ++expDigits) {
+      // Far beyond any Double either way; saturate rather than overflow.
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (s[i] - u'0');
+    }
     ok = expDigits > 0;
+    magnitude += negative ? -exponent : exponent;
   }
   if (!ok || i != s.size()) {
     why = Quote(s) + " is not a number";
     return false;
   }
   out = jw::StrToFloatSafe(s);
+  if (out == 0 && nonZero && magnitude > 0) {
+    why = Quote(s) + " is out of range for a Double";
+    return false;
+  }
   return true;
 }
 

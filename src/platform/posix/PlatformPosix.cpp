@@ -2,6 +2,8 @@
 // host's Japanese environment, converted through iconv.
 #include <fcntl.h>
 #include <iconv.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/Platform.h"
 #include "platform/TextCodecInternal.h"
@@ -147,11 +151,95 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Creates a new, empty file beside the target; its name is returned in tmp.
-int CreateTempBeside(const std::string& target, std::string& tmp) {
+// A reader that goes away (a FIFO's, a pipe's) must fail the write, not end
+// the process: SIGPIPE is held back while writing and a pending one taken.
+class SigpipeHeld {
+ public:
+  SigpipeHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~SigpipeHeld() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec none{};
+      ::sigtimedwait(&pipe_, nullptr, &none);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  SigpipeHeld(const SigpipeHeld&) = delete;
+  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+ private:
+  sigset_t pipe_, old_;
+  bool wasPending_ = false;
+};
+
+// A device or a FIFO has nothing to replace and nothing may be made beside
+// it: write into it as it is. A FIFO waits here for its reader, as with a
+// shell's redirection.
+bool WriteDirect(const std::string& target, std::string_view bytes) {
+  SigpipeHeld held;
+  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+// The names of this process's own descriptors (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N): -1 for any other path. Such a name means the descriptor
+// as it stands, as in a shell's redirection; replacing the file it is open
+// on would lose what was written before and after.
+int OwnDescriptor(std::string_view path) {
+  if (path == "/dev/stdin") return 0;
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (const std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+    if (!path.starts_with(prefix)) continue;
+    const std::string_view num = path.substr(prefix.size());
+    int fd = -1;
+    const auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), fd);
+    if (!num.empty() && num[0] != '-' && ec == std::errc() && end == num.data() + num.size()) return fd;
+  }
+  return -1;
+}
+
+bool WriteToDescriptor(int fd, std::string_view bytes) {
+  if (::fcntl(fd, F_GETFD) < 0) return false;
+  SigpipeHeld held;
+  return WriteAll(fd, bytes);
+}
+
+// The folder refuses new files or the replacement, but the file takes
+// writes: rewrite it where it is. A failure part way empties it, so that no
+// reader ever takes a partial text for the whole.
+bool WriteInPlace(const std::string& target, std::string_view bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    ok = ::ftruncate(fd, 0) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) (void)::ftruncate(fd, 0);
+  }
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+// The error of a refusal by permission: the folder's, or an immutable one.
+bool IsRefusal(int err) { return err == EACCES || err == EPERM; }
+
+// Creates a new, empty file in the folder dir (with its final slash, or
+// empty); its name is returned in tmp, and errno of a failure in err.
+int CreateTempIn(const std::string& dir, std::string& tmp, int& err) {
   static std::atomic<unsigned> counter{0};
-  const auto slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  err = EEXIST;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char num[48];
     char* e = std::to_chars(num, num + 20, static_cast<long>(::getpid())).ptr;
@@ -159,15 +247,16 @@ int CreateTempBeside(const std::string& target, std::string& tmp) {
     e = std::to_chars(e, num + sizeof num, counter.fetch_add(1)).ptr;
     tmp = dir + ".jwtmp." + std::string(num, e);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) return fd;
+    err = errno;
+    if (err != EEXIST) break;
   }
+  tmp.clear();
   return -1;
 }
 
-void SyncFolderOf(const std::string& target) {
-  const auto slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(const std::string& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -294,6 +383,7 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
   try {
     std::string target;
     if (!ToNativePath(path, target)) return false;
+    if (const int own = OwnDescriptor(target); own >= 0) return WriteToDescriptor(own, bytes);
     struct stat st {};
     bool exists = false;
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -305,24 +395,36 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
     }
     if (::stat(target.c_str(), &st) == 0) {
       exists = true;
-      if (!S_ISREG(st.st_mode)) return false;
+      if (S_ISDIR(st.st_mode)) return false;
+      if (!S_ISREG(st.st_mode)) return WriteDirect(target, bytes);
       // Root may write anything, so the mode bits stand for the read-only
       // attribute as well.
       if (HasNoWriteBit(st) || ::access(target.c_str(), W_OK) != 0) return false;
     }
-    const int fd = CreateTempBeside(target, tmp);
-    if (fd < 0) return false;
+    // Everything is allocated before the temporary file exists: running out
+    // of memory can then never leave it behind.
+    const auto slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    int err = 0;
+    const int fd = CreateTempIn(dir, tmp, err);
+    if (fd < 0) return exists && IsRefusal(err) && WriteInPlace(target, bytes);
     bool ok = WriteAll(fd, bytes);
     if (ok && exists) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
     if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (ok && ReplaceHook()) ReplaceHook()(FromNative(tmp));
-    if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+    bool refused = false;
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+      ok = false;
+      refused = IsRefusal(errno);
+    }
     if (!ok) {
       ::unlink(tmp.c_str());
-      return false;
+      // A folder that lets anyone add files but only owners replace them
+      // (the sticky bit) refuses here.
+      return exists && refused && WriteInPlace(target, bytes);
     }
-    SyncFolderOf(target);
+    SyncFolder(dir);
     return true;
   } catch (...) {
     if (!tmp.empty()) ::unlink(tmp.c_str());
@@ -346,10 +448,11 @@ bool DeleteFileSafe(const std::u16string& name) {
     std::string native;
     if (!ToNativePath(name, native)) return false;
     struct stat st {};
-    if (::lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    // Through links: a link to a device or a FIFO stays as well.
+    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     // A file without any write bit is read-only, and read-only files are
     // not deleted, as on Windows.
-    if (S_ISREG(st.st_mode) && HasNoWriteBit(st)) return false;
+    if (HasNoWriteBit(st)) return false;
     return ::unlink(native.c_str()) == 0;
   } catch (...) {
     return false;
@@ -393,6 +496,35 @@ bool EscapePressed() {
 void SetEscapeHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
 
 void SetReplaceHook(std::function<void(const std::u16string&)> hook) { ReplaceHook() = std::move(hook); }
+
+namespace {
+
+char oomMessage[256];
+
+[[noreturn]] void ExitOutOfMemory() {
+  const std::size_t n = std::strlen(oomMessage);
+  if (n > 0) (void)!::write(STDERR_FILENO, oomMessage, n);
+  std::_Exit(2);
+}
+
+void SetOomMessage(std::string_view m) {
+  const std::size_t n = m.size() < sizeof oomMessage - 1 ? m.size() : sizeof oomMessage - 1;
+  std::memcpy(oomMessage, m.data(), n);
+  oomMessage[n] = '\0';
+}
+
+}  // namespace
+
+OutOfMemoryExit::OutOfMemoryExit(std::string_view message) {
+  std::memcpy(previousMessage_, oomMessage, sizeof previousMessage_);
+  SetOomMessage(message);
+  previousHandler_ = std::set_new_handler(ExitOutOfMemory);
+}
+
+OutOfMemoryExit::~OutOfMemoryExit() {
+  std::set_new_handler(previousHandler_);
+  std::memcpy(oomMessage, previousMessage_, sizeof oomMessage);
+}
 
 void MessageBeepDefault() {}
 

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "platform/Platform.h"
 #include "platform/TextCodecInternal.h"
@@ -60,9 +63,12 @@ std::u16string FolderPrefix(const std::u16string& path) {
   return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
 }
 
-HANDLE CreateTempBeside(const std::u16string& target, std::u16string& tmp) {
+// Creates a new, empty file beside the target; its name is returned in tmp,
+// and the error of a failure in err.
+HANDLE CreateTempBeside(const std::u16string& target, std::u16string& tmp, DWORD& err) {
   static std::atomic<unsigned> counter{0};
   const std::u16string dir = FolderPrefix(target);
+  err = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char num[32];
     char* e = std::to_chars(num, num + 12, static_cast<unsigned long>(::GetCurrentProcessId())).ptr;
@@ -73,7 +79,7 @@ HANDLE CreateTempBeside(const std::u16string& target, std::u16string& tmp) {
     tmp += u".tmp";
     HANDLE h = ::CreateFileW(Wide(tmp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
-    const DWORD err = ::GetLastError();
+    err = ::GetLastError();
     if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
   }
   tmp.clear();
@@ -88,6 +94,40 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
     bytes.remove_prefix(done);
   }
   return true;
+}
+
+// A device (NUL, CON, a COM port) or a pipe has nothing to replace and
+// nothing may be made beside it. Opened for writing when the path names one;
+// INVALID_HANDLE_VALUE for a file on disk, a folder or a missing name. An
+// existing file is only opened here, never changed.
+HANDLE OpenIfNotDiskFile(const std::u16string& path) {
+  HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return h;
+  if (::GetFileType(h) == FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+
+// The folder refuses new files or the replacement, but the file takes
+// writes: rewrite it where it is. A failure part way empties it, so that no
+// reader ever takes a partial text for the whole.
+bool WriteInPlace(const std::u16string& path, std::string_view bytes) {
+  HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = ::GetFileType(h) == FILE_TYPE_DISK;
+  if (ok) {
+    ok = ::SetEndOfFile(h) && WriteAll(h, bytes) && ::FlushFileBuffers(h);
+    if (!ok) {
+      ::SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+      ::SetEndOfFile(h);
+    }
+  }
+  if (!::CloseHandle(h)) ok = false;
+  return ok;
 }
 
 }  // namespace
@@ -230,16 +270,30 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
   std::u16string tmp;
   try {
     if (!ValidPath(path)) return false;
+    if (HANDLE dev = OpenIfNotDiskFile(path); dev != INVALID_HANDLE_VALUE) {
+      bool ok = WriteAll(dev, bytes);
+      if (!::CloseHandle(dev)) ok = false;
+      return ok;
+    }
     const DWORD attr = ::GetFileAttributesW(Wide(path));
     if (attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return false;
-    HANDLE h = CreateTempBeside(path, tmp);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool exists = attr != INVALID_FILE_ATTRIBUTES;
+    DWORD err = 0;
+    HANDLE h = CreateTempBeside(path, tmp, err);
+    if (h == INVALID_HANDLE_VALUE) return exists && err == ERROR_ACCESS_DENIED && WriteInPlace(path, bytes);
     bool ok = WriteAll(h, bytes) && ::FlushFileBuffers(h);
     if (!::CloseHandle(h)) ok = false;
     if (ok && ReplaceHook()) ReplaceHook()(tmp);
-    if (ok) ok = ::MoveFileExW(Wide(tmp), Wide(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!ok) ::DeleteFileW(Wide(tmp));
-    return ok;
+    bool refused = false;
+    if (ok && !::MoveFileExW(Wide(tmp), Wide(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      ok = false;
+      refused = ::GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    if (!ok) {
+      ::DeleteFileW(Wide(tmp));
+      return exists && refused && WriteInPlace(path, bytes);
+    }
+    return true;
   } catch (...) {
     if (!tmp.empty()) ::DeleteFileW(Wide(tmp));
     return false;
@@ -263,8 +317,11 @@ bool FileExistsSafe(const std::u16string& name) {
 
 bool DeleteFileSafe(const std::u16string& name) {
   if (!ValidPath(name)) return false;
+  // Never a device or a pipe: those under \\.\ by their path, the others
+  // (NUL, CON) by their attributes or by DeleteFileW itself.
+  if (name.starts_with(u"\\\\.\\") || name.starts_with(u"//./")) return false;
   const DWORD attr = ::GetFileAttributesW(Wide(name));
-  if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (attr == INVALID_FILE_ATTRIBUTES || (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) return false;
   return ::DeleteFileW(Wide(name)) != 0;
 }
 
@@ -297,6 +354,37 @@ bool EscapePressed() {
 void SetEscapeHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
 
 void SetReplaceHook(std::function<void(const std::u16string&)> hook) { ReplaceHook() = std::move(hook); }
+
+namespace {
+
+char oomMessage[256];
+
+[[noreturn]] void ExitOutOfMemory() {
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  const DWORD n = static_cast<DWORD>(std::strlen(oomMessage));
+  DWORD done = 0;
+  if (n > 0 && err != nullptr && err != INVALID_HANDLE_VALUE) ::WriteFile(err, oomMessage, n, &done, nullptr);
+  std::_Exit(2);
+}
+
+void SetOomMessage(std::string_view m) {
+  const std::size_t n = m.size() < sizeof oomMessage - 1 ? m.size() : sizeof oomMessage - 1;
+  std::memcpy(oomMessage, m.data(), n);
+  oomMessage[n] = '\0';
+}
+
+}  // namespace
+
+OutOfMemoryExit::OutOfMemoryExit(std::string_view message) {
+  std::memcpy(previousMessage_, oomMessage, sizeof previousMessage_);
+  SetOomMessage(message);
+  previousHandler_ = std::set_new_handler(ExitOutOfMemory);
+}
+
+OutOfMemoryExit::~OutOfMemoryExit() {
+  std::set_new_handler(previousHandler_);
+  std::memcpy(oomMessage, previousMessage_, sizeof oomMessage);
+}
 
 void MessageBeepDefault() { ::MessageBeep(0xFFFF); }
 

@@ -55,3 +55,26 @@ fill() {
   cat /dev/zero >>"$1/.filler" 2>/dev/null
   [ "$(stat -f -c %a "$1")" = 0 ] || fail "could not fill $1"
 }
+
+# skip REASON: this case cannot run on this machine (exit 77).
+skip() {
+  echo "SKIP: $*" >&2
+  exit 77
+}
+
+# as_nobody CMD...: runs CMD as the user nobody; the probe below says first
+# whether this machine allows it and nobody can reach the programs and $work.
+as_nobody() {
+  setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"
+}
+need_nobody() {
+  command -v setpriv >/dev/null || skip "no setpriv to run as another user"
+  as_nobody test -x "$JWCX" -a -x "$T638" -a -x "$work" 2>/dev/null ||
+    skip "cannot run the programs as the user nobody here (not root, or the build folder is closed to others)"
+}
+
+# make_device NAME MINOR: a character device of the kernel's memory driver
+# (3 null: takes every write; 7 full: refuses every write with "no space").
+make_device() {
+  mknod "$1" c 1 "$2" 2>"$work/mknod.err" || skip "mknod is not allowed here ($(cat "$work/mknod.err"))"
+}

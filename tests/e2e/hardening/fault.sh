@@ -2,9 +2,12 @@
 # Fault injection on the files the programs write: fault.sh CASE WORKDIR.
 # Failure rules: an answer that cannot be written is deleted (the host must
 # not read its own input back as commands) unless it cannot be deleted
-# either; likewise the settings file. In every case the program exits
-# normally with its documented status, no temporary file stays behind, and a
-# file is either replaced whole or left exactly as it was.
+# either; likewise the settings file. Only a regular file is ever deleted:
+# a device or a FIFO is written into and stays. A folder that refuses new
+# files gets the existing file rewritten in place. In every case the program
+# exits normally with its documented status (2 when memory runs out), no
+# temporary file stays behind, and a file is either replaced whole or left
+# exactly as it was (rewritten in place: whole, or empty).
 set -uo pipefail
 case_=$1
 work=$2
@@ -171,6 +174,150 @@ crash_while_writing)
     rm -f .jwtmp.*  # what a killed process cannot clean up
   done
   echo "after 8 kills: $old times the input, $new times the answer (full run $took ms)"
+  ;;
+settings_is_a_device)
+  # A settings "file" that refuses writes is kept, not deleted; one that takes
+  # them is simply written.
+  make_device full 7
+  make_device null 3
+  cp "$HOST" JWC_TEMP.TXT
+  run t638 "$T638" "${ok_args[@]}" --register --exchange JWC_TEMP.TXT --settings full
+  expect_rc 0 t638
+  expect_err t638 "cannot write the settings file"
+  [ -c full ] || fail "the device the settings could not be written to was deleted"
+  grep -q '^-50 -25 50 -25' JWC_TEMP.TXT || fail "no answer after OK"
+  cp "$HOST" JWC_TEMP.TXT
+  run null "$T638" "${ok_args[@]}" --register --exchange JWC_TEMP.TXT --settings null
+  expect_rc 0 null
+  [ ! -s "$work/null.err" ] || fail "a warning for a settings device that takes writes: $(cat "$work/null.err")"
+  [ -c null ] || fail "the null device was replaced"
+  no_temporaries .
+  ;;
+run_answer_fifo_reader_leaves)
+  # The reader of a FIFO goes away after one byte: the write fails with a
+  # message (no SIGPIPE death), and the FIFO stays.
+  mkfifo answer.fifo
+  for i in $(seq 1 20000); do echo "S_Line 0 0 $i 1"; done >script.txt
+  # Bounded: a writer that never opens the FIFO must not hang the test.
+  timeout 60 head -c 1 answer.fifo >first.byte &
+  reader=$!
+  run jwcx "$JWCX" run --out answer.fifo script.txt
+  wait "$reader"
+  expect_rc 1 jwcx
+  expect_err jwcx "cannot write answer file"
+  [ -p answer.fifo ] || fail "the FIFO was deleted or replaced"
+  [ "$(cat first.byte)" = 0 ] || fail "the reader did not get the answer's first byte"
+  no_temporaries .
+  ;;
+answer_to_dev_stdout)
+  # /dev/stdout names the descriptor as it stands, whatever it is open on. Run
+  # in a private mount namespace with a /dev of its own, so that nothing the
+  # programs do can reach the machine's /dev.
+  printf 'S_Line 0 0 1 1\n' >script.txt
+  "$JWCX" run --out expected.txt script.txt || fail "the plain run failed"
+  cat >inner.sh <<'EOF2'
+set -u
+mount -t tmpfs -o size=64k tmpfs /dev || exit 77
+ln -s /proc/self/fd/1 /dev/stdout
+"$JWCX" run --out /dev/stdout script.txt >to-file.txt || exit 1
+{ echo head; "$JWCX" run --out /dev/stdout script.txt; echo tail; } >>around.txt || exit 1
+"$JWCX" run --out /dev/stdout script.txt | cat >to-pipe.txt || exit 1
+"$JWCX" reemit "$HOST" /dev/stdout | cat >reemit-pipe.txt || exit 1
+[ -L /dev/stdout ] || exit 3
+ls -A /dev >dev-after.txt
+EOF2
+  unshare --mount --propagation private bash inner.sh 2>inner.err
+  rc=$?
+  ((rc == 77)) || grep -q 'unshare failed' inner.err && skip "no private mount namespace here: $(cat inner.err)"
+  ((rc == 0)) || { cat inner.err >&2; fail "a run into /dev/stdout failed (status $rc)"; }
+  same_file to-file.txt expected.txt
+  same_file to-pipe.txt expected.txt
+  { echo head; cat expected.txt; echo tail; } >around-expected.txt
+  same_file around.txt around-expected.txt
+  "$JWCX" reemit "$HOST" reemit-expected.txt || fail "the plain reemit failed"
+  same_file reemit-pipe.txt reemit-expected.txt
+  [ "$(cat dev-after.txt)" = stdout ] || fail "files appeared in /dev: $(cat dev-after.txt)"
+  ;;
+folder_refuses_new_files)
+  # The folder is the administrator's, the two files are open to all: as
+  # nobody, OK rewrites the answer and the settings where they are.
+  need_nobody
+  mkdir box
+  cp "$HOST" box/JWC_TEMP.TXT
+  run first "$T638" --width 7 --height 8 --register --cancel --exchange box/JWC_TEMP.TXT --settings box/t638.dat
+  expect_rc 0 first
+  chmod 666 box/JWC_TEMP.TXT box/t638.dat
+  chmod 755 box
+  inodes=$(stat -c %i box/JWC_TEMP.TXT box/t638.dat)
+  run t638 as_nobody "$T638" "${ok_args[@]}" --register --exchange box/JWC_TEMP.TXT --settings box/t638.dat
+  expect_rc 0 t638
+  [ ! -s "$work/t638.err" ] || fail "messages: $(cat "$work/t638.err")"
+  grep -q '^-50 -25 50 -25' box/JWC_TEMP.TXT || fail "the answer was not written"
+  [ "$(sed -n 7p box/t638.dat | tr -d '\r')" = 2 ] || fail "the settings were not written"
+  [ "$(stat -c %i box/JWC_TEMP.TXT box/t638.dat)" = "$inodes" ] || fail "a file was replaced, not rewritten"
+  no_temporaries box
+  ;;
+answer_in_place_full_disk)
+  # Rewritten in place on a full disk, the answer does not fit: it is left
+  # empty (nothing for the host to draw), never holding part of the answer.
+  need_nobody
+  mount_tiny "$work/disk"
+  chmod 755 disk
+  cp "$HOST" disk/JWC_TEMP.TXT
+  chmod 666 disk/JWC_TEMP.TXT
+  fill disk
+  for i in $(seq 1 3000); do echo "S_Line 0 0 $i 1"; done >script.txt
+  run jwcx as_nobody "$JWCX" run --out disk/JWC_TEMP.TXT script.txt
+  expect_rc 1 jwcx
+  expect_err jwcx "cannot write answer file"
+  [ -f disk/JWC_TEMP.TXT ] && [ ! -s disk/JWC_TEMP.TXT ] || fail "the answer was not left empty: $(stat -c %s disk/JWC_TEMP.TXT)"
+  no_temporaries disk
+  ;;
+out_of_memory)
+  # Under a memory limit far below what a 30 MB drawing needs, every command
+  # ends with one message and status 2, and every file it would write stays
+  # as it was. The same commands on a small drawing fit in the same limit.
+  [ "${SANITIZED:-0}" = 0 ] ||
+    skip "ASan reserves terabytes of address space and ends a failed allocation itself"
+  limit=80000
+  limited() { bash -c 'ulimit -v "$0" && exec "$@"' "$limit" "$@"; }
+  "$TOOL" gen drawing 1 big.txt || fail "cannot generate the drawing"
+  cp "$HOST" small.txt
+  printf 'S_Line 0 0 1 1\n' >script.txt
+  printf 'old answer\r\n' >before.txt
+  for input in small big; do
+    cp before.txt answer.txt
+    cp "$input.txt" in-place.txt
+    cp "$input.txt" JWC_TEMP.TXT
+    cp before.txt t638.dat
+    # name, then the command; the files it writes are checked below.
+    while IFS='|' read -r name cmd; do
+      read -ra argv <<<"$cmd"
+      run "$input-$name" limited "${argv[@]}" </dev/null
+      if [ "$input" = small ]; then
+        ((rc != 2)) || fail "$name ran out of memory on a small drawing: $(cat "$work/$input-$name.err")"
+        continue
+      fi
+      expect_rc 2 "$input-$name"
+      local_cmd=${name%%-*}
+      want="jwcx $local_cmd: out of memory"
+      [ "$local_cmd" = t638 ] && want="t638: out of memory"
+      [ "$(cat "$work/$input-$name.err")" = "$want" ] || fail "$name: message '$(cat "$work/$input-$name.err")', not '$want'"
+    done <<EOF2
+reemit|$JWCX reemit $input.txt answer.txt
+reemit-in-place|$JWCX reemit in-place.txt in-place.txt
+run|$JWCX run --in $input.txt --out answer.txt script.txt
+dump|$JWCX dump $input.txt
+lint|$JWCX lint $input.txt
+stat|$JWCX stat $input.txt
+t638|$T638 --width 100 --height 50 --register --exchange JWC_TEMP.TXT --settings t638.dat
+EOF2
+  done
+  same_file answer.txt before.txt
+  same_file in-place.txt big.txt
+  same_file JWC_TEMP.TXT big.txt
+  same_file t638.dat before.txt
+  no_temporaries .
   ;;
 *)
   fail "unknown case $case_"

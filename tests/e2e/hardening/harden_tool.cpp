@@ -1,7 +1,8 @@
 // Helper of the hardening tests (POSIX only):
 //
 //   harden_tool gen KIND SCALE FILE   writes one hostile input (KIND below),
-//                                     SCALE (a real, 1 = full size) times as big
+//                                     SCALE (a real, 1 = full size) times as big;
+//                                     "drawing" is a realistic 30 MB drawing
 //   harden_tool rss CMD [ARG ...]     runs CMD, then prints "peak_rss_kb N" on
 //                                     standard error; exits with CMD's status
 //                                     (128 + signal when it was killed)
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
+#include "gen_exchange.h"
 #include "platform/Platform.h"
 #include "util/Utf.h"
 
@@ -57,7 +59,10 @@ void Utf16(std::string& out, std::u16string_view s, bool bigEndian) {
 // Builds the input of one kind; n is the scaled size.
 bool Generate(std::string_view kind, double scale, std::string& out) {
   const auto scaled = [scale](int64_t full) { return static_cast<int64_t>(static_cast<double>(full) * scale) + 1; };
-  if (kind == "one-line") {
+  if (kind == "drawing") {
+    // What a host sends for a large drawing: 750,000 entities, about 30 MB.
+    out = gen::ExchangeFile(static_cast<long>(scaled(750'000)), false);
+  } else if (kind == "one-line") {
     // 100 MB in one text record: ASCII and kana, in UTF-8.
     const int64_t n = scaled(100'000'000);
     out = "\xEF\xBB\xBF" "ch 0 0 1 0 \"";

@@ -1,13 +1,46 @@
 # One jwcx run case (see jwcx_run.cmake): runs the command in a fresh work
 # folder and checks exit status, messages and the answer file.
 cmake_minimum_required(VERSION 3.25)
-file(REMOVE_RECURSE "${WORK}")
+# A folder an earlier run left immutable cannot be removed until it is not.
+execute_process(COMMAND chattr -i "${WORK}" OUTPUT_QUIET ERROR_QUIET)
+file(REMOVE_RECURSE "${WORK}" "${WORK}.fifo-read")
 file(MAKE_DIRECTORY "${WORK}")
 
 set(out "${WORK}/${OUT}")
 if(BEFORE)
   # An answer file that exists already: a failing run must leave it alone.
   file(WRITE "${out}" "${BEFORE}")
+endif()
+
+# NODE: the answer path is a node made here. "null" takes every write, "full"
+# refuses every write with "no space", "fifo" is read by a second process.
+set(node_kind "")
+if(NODE)
+  if(NODE STREQUAL "fifo")
+    execute_process(COMMAND mkfifo "${out}" RESULT_VARIABLE made ERROR_VARIABLE why)
+  else()
+    if(NODE STREQUAL "null")
+      set(minor 3)
+    else()
+      set(minor 7)
+    endif()
+    execute_process(COMMAND mknod "${out}" c 1 ${minor} RESULT_VARIABLE made ERROR_VARIABLE why)
+  endif()
+  if(NOT made EQUAL 0)
+    message("SKIP: cannot make a ${NODE} node here: ${why}")
+    return()
+  endif()
+  execute_process(COMMAND stat -c %F:%t:%T "${out}" OUTPUT_VARIABLE node_kind)
+endif()
+
+# LOCK: the work folder is immutable while jwcx runs, so no file can be made
+# or renamed in it; a file already there can still be written.
+if(LOCK)
+  execute_process(COMMAND chattr +i "${WORK}" RESULT_VARIABLE locked ERROR_VARIABLE why)
+  if(NOT locked EQUAL 0)
+    message("SKIP: cannot mark a folder immutable here: ${why}")
+    return()
+  endif()
 endif()
 
 # Wine sees the Unix root as drive Z:.
@@ -36,8 +69,21 @@ set(input "")
 if(STDIN)
   set(input INPUT_FILE "${SCRIPT}")
 endif()
-execute_process(COMMAND ${EMU} ${JWCX} run ${args} ${input}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+if(NODE STREQUAL "fifo")
+  # The reader runs beside jwcx and keeps what it read outside the folder
+  # (a file, since output variables lose carriage returns).
+  execute_process(COMMAND ${EMU} ${JWCX} run ${args} ${input} COMMAND cat "${out}" WORKING_DIRECTORY "${WORK}"
+                  RESULTS_VARIABLE both OUTPUT_FILE "${WORK}.fifo-read" ERROR_VARIABLE stderr)
+  list(GET both 0 rc)
+  set(stdout "")
+else()
+  # Run in the work folder: a name without a folder (NUL) puts nothing elsewhere.
+  execute_process(COMMAND ${EMU} ${JWCX} run ${args} ${input} WORKING_DIRECTORY "${WORK}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+endif()
+if(LOCK)
+  execute_process(COMMAND chattr -i "${WORK}")
+endif()
 set(context "jwcx run ${args}\nexit ${rc}\nstdout: ${stdout}\nstderr: ${stderr}")
 if(NOT rc STREQUAL "${RC}")
   message(FATAL_ERROR "expected exit ${RC}\n${context}")
@@ -59,7 +105,21 @@ if(STDOUT AND NOT stdout MATCHES "${STDOUT}")
   message(FATAL_ERROR "standard output does not match '${STDOUT}'\n${context}")
 endif()
 
-if(EXPECT)
+if(NODE)
+  # Written or not, the node is still there, of its kind, with nothing beside it.
+  execute_process(COMMAND stat -c %F:%t:%T "${out}" OUTPUT_VARIABLE kind_after)
+  file(GLOB left RELATIVE "${WORK}" "${WORK}/*")
+  if(NOT kind_after STREQUAL node_kind OR NOT left STREQUAL "${OUT}")
+    message(FATAL_ERROR "the ${NODE} node was replaced or deleted (now '${kind_after}', folder: ${left})\n${context}")
+  endif()
+  if(EXPECT)
+    file(READ "${WORK}.fifo-read" got HEX)
+    file(READ "${EXPECT}" want HEX)
+    if(NOT got STREQUAL want)
+      message(FATAL_ERROR "the reader got ${got}, not ${want}\n${context}")
+    endif()
+  endif()
+elseif(EXPECT)
   if(NOT EXISTS "${out}")
     message(FATAL_ERROR "no answer written\n${context}")
   endif()
@@ -68,7 +128,17 @@ if(EXPECT)
   if(NOT got STREQUAL want)
     message(FATAL_ERROR "answer differs from ${EXPECT}:\ngot  ${got}\nwant ${want}\n${context}")
   endif()
-elseif(NOT rc STREQUAL "0")
+  file(GLOB left RELATIVE "${WORK}" "${WORK}/*")
+  if(NOT left STREQUAL "${OUT}")
+    message(FATAL_ERROR "files beside the answer: ${left}\n${context}")
+  endif()
+elseif(rc STREQUAL "0")
+  # Nothing to compare (help, an answer to a device): nothing was made here.
+  file(GLOB left RELATIVE "${WORK}" "${WORK}/*")
+  if(left)
+    message(FATAL_ERROR "nothing should be written, found: ${left}\n${context}")
+  endif()
+else()
   # Nothing written: no new file, and an existing answer untouched.
   file(GLOB left RELATIVE "${WORK}" "${WORK}/*")
   if(BEFORE)
