@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "util/MyFunc.h"
+#include "util/Numbers.h"
 #include "util/Utf.h"
 
 namespace jw {
@@ -139,63 +140,6 @@ bool CountMatches(const Row& r, int32_t n) {
     case NTest::Ge: return n >= r.n;
   }
   return false;
-}
-
-// How a number text that read as 0 came to do so. Only asked when notes are
-// attached, so the hot path never scans a number twice.
-enum class ZeroForm { Zero, Bad, Range };
-
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsHexDigit(char16_t c) {
-  return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-ZeroForm IntZeroForm(std::u16string_view t) {
-  std::size_t i = 0;
-  while (i < t.size() && t[i] == u' ') ++i;
-  if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
-  bool hex = false;
-  if (i < t.size() && (t[i] == u'$' || t[i] == u'x' || t[i] == u'X')) {
-    hex = true;
-    ++i;
-  } else if (i + 1 < t.size() && t[i] == u'0' && (t[i + 1] == u'x' || t[i + 1] == u'X')) {
-    hex = true;
-    i += 2;
-  }
-  const std::size_t first = i;
-  bool nonzero = false;
-  while (i < t.size() && (hex ? IsHexDigit(t[i]) : IsDigit(t[i]))) nonzero |= t[i++] != u'0';
-  if (i == first || i != t.size()) return ZeroForm::Bad;
-  return nonzero ? ZeroForm::Range : ZeroForm::Zero;
-}
-
-ZeroForm FloatZeroForm(std::u16string_view t) {
-  std::size_t i = 0;
-  while (i < t.size() && t[i] == u' ') ++i;
-  if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
-  int digits = 0, points = 0;
-  bool nonzero = false;
-  for (; i < t.size(); ++i) {
-    if (IsDigit(t[i])) {
-      ++digits;
-      nonzero |= t[i] != u'0';
-    } else if (t[i] == u'.' && points == 0) {
-      ++points;
-    } else {
-      break;
-    }
-  }
-  // A lone point or an exponent without mantissa scans, but spells no number.
-  if (digits == 0) return ZeroForm::Bad;
-  if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
-    ++i;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
-    const std::size_t first = i;
-    while (i < t.size() && IsDigit(t[i])) ++i;
-    if (i == first) return ZeroForm::Bad;
-  }
-  if (i != t.size()) return ZeroForm::Bad;
-  return nonzero ? ZeroForm::Range : ZeroForm::Zero;
 }
 
 // The code unit at byte offset i of a text of the given encoding.
@@ -501,31 +445,32 @@ void TJwwReader::ParseLine(std::u16string_view line) {
 
 // ---- numbers ----
 
-void TJwwReader::CheckNumber(int32_t field, std::u16string_view text, bool isInt) {
-  const ZeroForm f = isInt ? IntZeroForm(text) : FloatZeroForm(text);
-  if (f == ZeroForm::Bad) notes_->Note(*this, TJwwNote::NotNumber, field, text);
-  if (f == ZeroForm::Range) notes_->Note(*this, TJwwNote::OutOfRange, field, text);
+void TJwwReader::NoteNumber(NumberStatus status, int32_t field, std::u16string_view text) {
+  notes_->Note(*this, status == NumberStatus::OutOfRange ? TJwwNote::OutOfRange : TJwwNote::NotNumber, field, text);
 }
 
 double TJwwReader::F(int32_t k) {
   const std::u16string_view t = Field(k);
-  const double v = StrToFloatSafe(t);
-  if (v == 0 && notes_) CheckNumber(k, t, false);
-  return v;
+  const NumberResult<double> r = ReadFloat(t);
+  if (r.Ok()) return r.value;
+  if (notes_) NoteNumber(r.status, k, t);
+  return 0;
 }
 
 int32_t TJwwReader::I(int32_t k) {
   const std::u16string_view t = Field(k);
-  const int32_t v = StrToIntSafe(t);
-  if (v == 0 && notes_) CheckNumber(k, t, true);
-  return v;
+  const NumberResult<int32_t> r = ReadInt(t);
+  if (r.Ok()) return r.value;
+  if (notes_) NoteNumber(r.status, k, t);
+  return 0;
 }
 
 // A number glued to the key in field 0 (lc5, cn3, hhp12).
 int32_t TJwwReader::IGlued(std::u16string_view text) {
-  const int32_t v = StrToIntSafe(text);
-  if (v == 0 && notes_) CheckNumber(0, text, true);
-  return v;
+  const NumberResult<int32_t> r = ReadInt(text);
+  if (r.Ok()) return r.value;
+  if (notes_) NoteNumber(r.status, 0, text);
+  return 0;
 }
 
 // ---- entities ----
@@ -951,11 +896,12 @@ void TJwwReader::Interpret() {
       ReadRoundSolid(rec);
       break;
     case R::Line: {
-      const double x1 = StrToFloatSafe(f0);
-      if (x1 == 0 && notes_) {
-        const ZeroForm form = FloatZeroForm(f0);
-        if (form != ZeroForm::Zero)
-          notes_->Note(*this, form == ZeroForm::Bad ? TJwwNote::KeyAsLine : TJwwNote::OutOfRange, 0, f0);
+      // Field 0 is the first coordinate: for a key that is no number, 0.
+      const NumberResult<double> first = ReadFloat(f0);
+      const double x1 = first.Ok() ? first.value : 0;
+      if (!first.Ok() && notes_) {
+        notes_->Note(*this, first.status == NumberStatus::OutOfRange ? TJwwNote::OutOfRange : TJwwNote::KeyAsLine, 0,
+                     f0);
       }
       const double y1 = F(1), x2 = F(2), y2 = F(3);
       if (g.w_DimFl) {

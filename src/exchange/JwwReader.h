@@ -10,6 +10,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
+#include "util/Numbers.h"
 
 namespace jw {
 
@@ -91,7 +92,7 @@ class TJwwReader {
   double F(int32_t k);
   int32_t I(int32_t k);
   int32_t IGlued(std::u16string_view text);
-  void CheckNumber(int32_t field, std::u16string_view text, bool isInt);
+  void NoteNumber(NumberStatus status, int32_t field, std::u16string_view text);
 
   template <class T>
   T& Append(TJwwArray<T>& arr, int32_t& count, int32_t kind);

@@ -18,6 +18,7 @@
 #include "exchange/JwwGaibu.h"
 #include "jwcx.h"
 #include "platform/Platform.h"
+#include "util/Numbers.h"
 #include "util/Utf.h"
 
 namespace jwcx {
@@ -76,11 +77,10 @@ int UsageError(const std::string& message) {
 
 // Empty when s is a whole 32-bit decimal integer, else what is wrong with it.
 std::string ParseInt(std::string_view s, int32_t& out) {
-  const char* first = s.data();
-  const char* last = s.data() + s.size();
-  const auto [ptr, ec] = std::from_chars(first, last, out);
-  if (s.empty() || ptr != last || ec == std::errc::invalid_argument) return "needs a decimal integer";
-  if (ec == std::errc::result_out_of_range) return "is out of range (-2147483648..2147483647)";
+  const jw::NumberResult<int32_t> r = jw::ReadInt(jw::Utf8ToUtf16(s), jw::kMinusSign);
+  if (r.status == jw::NumberStatus::OutOfRange) return "is out of range (-2147483648..2147483647)";
+  if (!r.Ok()) return "needs a decimal integer";
+  out = r.value;
   return {};
 }
 
