@@ -309,9 +309,6 @@ class TJGdata {
   template <class T>
   int32_t Grow(TJwwArray<T>& arr, int32_t& count);
 
-  // ---- reader ----
-  void ParseTempLine(std::u16string_view line);
-
   // ---- attribute codes ----
   int32_t MapCol(int32_t col);
   int32_t MapLtp(int32_t ltp);

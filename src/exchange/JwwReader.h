@@ -94,12 +94,21 @@ class TJwwReader {
   int32_t IGlued(std::u16string_view text);
   void NoteNumber(NumberStatus status, int32_t field, std::u16string_view text);
 
+  // The records, by group (JwwReaderRecords.cpp).
+  void ReadHeader(TJwwRecord rec);
+  void ReadLayer(TJwwRecord rec);
+  void ReadWorkingAttribute(TJwwRecord rec);
+  void ReadStyle();
+  void ReadBracket(TJwwRecord rec);
+  void ReadIndicatedPoint(TJwwRecord rec);
+  void ReadEntity(TJwwRecord rec);
+  void ReadLine();
+  void ReadSolid(int32_t n);
+  void ReadRoundSolid(TJwwRecord r);
   template <class T>
   T& Append(TJwwArray<T>& arr, int32_t& count, int32_t kind);
   void EndEntity(bool keepBrackets);
   void FillText(TJwwEntText& t, int32_t no);
-  void ReadSolid(int32_t n);
-  void ReadRoundSolid(TJwwRecord r);
   std::u16string JoinName() const;
 
   TJGdata& g_;
