@@ -63,24 +63,12 @@ std::size_t PieceEnd(std::string_view b, std::size_t pos, TextEncoding enc) {
 }  // namespace
 
 std::size_t TJwwReader::Start(std::string_view head) {
-  g_.MojiCode = false;
   lines_ = 0;
   dimLine_ = false;
-  if (head.substr(0, 3) == "\xEF\xBB\xBF") {
-    encoding_ = TextEncoding::Utf8;
-    g_.MojiCode = true;
-    return 3;
-  }
-  if (head.substr(0, 2) == "\xFF\xFE") {
-    encoding_ = TextEncoding::Utf16LE;
-    return 2;
-  }
-  if (head.substr(0, 2) == "\xFE\xFF") {
-    encoding_ = TextEncoding::Utf16BE;
-    return 2;
-  }
-  encoding_ = TextEncoding::Ansi;
-  return 0;
+  const DetectedEncoding detected = DetectEncoding(head);
+  encoding_ = detected.encoding;
+  g_.MojiCode = encoding_ == TextEncoding::Utf8;
+  return detected.markLength;
 }
 
 std::size_t TJwwReader::Consume(std::string_view bytes, bool last) {

@@ -17,8 +17,17 @@ struct TextFile {
   std::u16string text;  // decoded text without the byte-order mark
 };
 
-// Decodes bytes by their byte-order mark (UTF-8, UTF-16 LE/BE), else the ANSI
-// code page. Bytes that do not decode become U+FFFD; never fails.
+// The encoding that a text's first bytes choose by their byte-order mark
+// (EF BB BF UTF-8, FF FE UTF-16 LE, FE FF UTF-16 BE; the mark is not part of
+// the text), else the ANSI code page.
+struct DetectedEncoding {
+  TextEncoding encoding;
+  std::size_t markLength;  // bytes of the mark at the start
+};
+DetectedEncoding DetectEncoding(std::string_view bytes);
+
+// Decodes bytes in the encoding DetectEncoding gives them. Bytes that do not
+// decode become U+FFFD; never fails.
 void DecodeText(std::string_view bytes, TextFile& out);
 
 // Decodes bytes whose encoding is already known (a later piece of a file read

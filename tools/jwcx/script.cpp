@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/Platform.h"
 #include "util/Numbers.h"
 #include "util/Utf.h"
 
@@ -355,7 +356,8 @@ bool IsValidUtf8(std::string_view s) { return jw::Utf16ToUtf8(jw::Utf8ToUtf16(s)
 
 bool ParseScript(std::string_view text, std::vector<ScriptCall>& calls, ScriptError& err) {
   calls.clear();
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const jw::DetectedEncoding detected = jw::DetectEncoding(text);
+  if (detected.encoding == jw::TextEncoding::Utf8) text.remove_prefix(detected.markLength);
   int lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {

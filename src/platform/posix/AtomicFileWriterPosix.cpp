@@ -29,13 +29,13 @@ namespace {
 bool NativePath(const std::u16string& path, std::string& out) {
   if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
   out.clear();
-  detail::AppendUtf8Encoded(out, path);
+  AppendUtf16ToUtf8(out, path);
   return true;
 }
 
 std::u16string FromNative(std::string_view s) {
   std::u16string out;
-  detail::AppendUtf8Decoded(out, s);
+  AppendUtf8ToUtf16(out, s);
   return out;
 }
 

@@ -24,8 +24,6 @@
 namespace jw {
 namespace {
 
-using detail::kReplacement;
-
 constexpr const char* kUtf16Native = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
 constexpr char16_t kUndecodable = 0xFFFF;  // a noncharacter: no CP932 byte gives it
@@ -127,13 +125,13 @@ bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE
 bool ToNativePath(const std::u16string& path, std::string& out) {
   if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
   out.clear();
-  detail::AppendUtf8Encoded(out, path);
+  AppendUtf16ToUtf8(out, path);
   return true;
 }
 
 std::u16string FromNative(std::string_view s) {
   std::u16string out;
-  detail::AppendUtf8Decoded(out, s);
+  AppendUtf8ToUtf16(out, s);
   return out;
 }
 
@@ -295,7 +293,7 @@ void AppendAnsiDecoded(std::u16string& out, std::string_view bytes) {
       } else {
         // One U+FFFD, then go on with the next byte, which may itself
         // start a character.
-        *o++ = kReplacement;
+        *o++ = kReplacementCharacter;
         ++p;
       }
     }
@@ -532,7 +530,7 @@ void ShowMessageBox(const std::u16string& caption, const std::u16string& text) {
   (void)caption;
   try {
     std::string line;
-    detail::AppendUtf8Encoded(line, text);
+    AppendUtf16ToUtf8(line, text);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);

@@ -16,8 +16,6 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Win32 wide strings are UTF-1
 namespace jw {
 namespace {
 
-using detail::kReplacement;
-
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 const wchar_t* Wide(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
 wchar_t* Wide(char16_t* s) { return reinterpret_cast<wchar_t*>(s); }
@@ -137,7 +135,7 @@ namespace detail {
 void AppendAnsiDecoded(std::u16string& out, std::string_view bytes) {
   const AnsiCodePage& cp = Ansi();
   if (cp.utf8) {
-    AppendUtf8Decoded(out, bytes);
+    AppendUtf8ToUtf16(out, bytes);
     return;
   }
   auto first = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -170,7 +168,7 @@ void AppendAnsiDecoded(std::u16string& out, std::string_view bytes) {
           p += len;
         } else {
           // One U+FFFD, then go on with the next byte.
-          *o++ = kReplacement;
+          *o++ = kReplacementCharacter;
           ++p;
         }
       }
@@ -183,7 +181,7 @@ void AppendAnsiDecoded(std::u16string& out, std::string_view bytes) {
 void AppendAnsi(std::string& out, std::u16string_view text) {
   const AnsiCodePage& cp = Ansi();
   if (cp.utf8) {
-    detail::AppendUtf8Encoded(out, text);
+    AppendUtf16ToUtf8(out, text);
     return;
   }
   const char16_t* const end = text.data() + text.size();
