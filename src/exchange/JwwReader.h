@@ -51,10 +51,10 @@ class TJwwReader {
 
   explicit TJwwReader(TJGdata& data, TJwwReadNotes* notes = nullptr);
 
-  // Loads the file fn: false when it is missing or cannot be read, with
-  // nothing interpreted. May throw std::bad_alloc; TJGdata's entry points
-  // catch it.
-  bool LoadFile(const std::u16string& fn);
+  // Loads the file fn. Missing, NotAFile or ReadError when it cannot be
+  // opened, with nothing interpreted; ReadError or OutOfMemory when reading
+  // or storing fails part way, with what came before kept.
+  ReadStatus LoadFile(const std::u16string& fn);
   // Decides the encoding by the byte-order mark and interprets every line.
   void LoadBytes(std::string_view bytes);
   // Interprets one line that is already decoded (line breaks are dropped

@@ -6,9 +6,8 @@
 // the bytes (only runs of non-ASCII bytes get decoded); other encodings are
 // decoded a piece of whole lines at a time.
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
+#include <stdexcept>
 
 #include "exchange/JwwReaderInternal.h"
 
@@ -102,30 +101,31 @@ void TJwwReader::LoadBytes(std::string_view bytes) {
   Consume(bytes.substr(mark), true);
 }
 
-bool TJwwReader::LoadFile(const std::u16string& fn) {
+ReadStatus TJwwReader::LoadFile(const std::u16string& fn) {
   g_.MojiCode = false;
   lines_ = 0;
-  if (!FileExistsSafe(fn)) return false;
   // Read and interpret block by block: a load holds one block of the file,
   // never all of it. A line longer than the block grows the block.
   try {
-    std::ifstream f(std::filesystem::path(fn), std::ios::binary);
-    if (!f) return false;
+    FileReader f;
+    if (const ReadStatus opened = f.Open(fn); opened != ReadStatus::Ok) return opened;
     // A small file needs no large block; fresh memory is not free.
-    f.seekg(0, std::ios::end);
-    const std::streamoff size = f.tellg();
-    f.seekg(0, std::ios::beg);
-    if (!f) return false;
     constexpr std::size_t kBlock = std::size_t{1} << 20;
-    std::string block(size >= 0 && static_cast<std::size_t>(size) < kBlock ? static_cast<std::size_t>(size) + 1 : kBlock,
-                      '\0');
+    std::string block(f.SizeHint() < kBlock ? static_cast<std::size_t>(f.SizeHint()) + 1 : kBlock, '\0');
     std::size_t have = 0;
     bool started = false, last = false;
     while (!last) {
-      f.read(block.data() + have, static_cast<std::streamsize>(block.size() - have));
-      if (f.bad()) return false;
-      have += static_cast<std::size_t>(f.gcount());
-      last = f.eof();
+      // Fill the block, or find the end.
+      while (have < block.size()) {
+        std::size_t got = 0;
+        if (const ReadStatus read = f.Read(block.data() + have, block.size() - have, got); read != ReadStatus::Ok)
+          return read;
+        if (got == 0) {
+          last = true;
+          break;
+        }
+        have += got;
+      }
       std::size_t from = 0;
       if (!started) {
         from = Start(std::string_view(block.data(), have));
@@ -136,12 +136,13 @@ bool TJwwReader::LoadFile(const std::u16string& fn) {
       std::memmove(block.data(), block.data() + from, have - from);
       have -= from;
     }
-    return true;
+    return ReadStatus::Ok;
   } catch (const std::bad_alloc&) {
-    throw;
-  } catch (...) {
-    // A path this platform cannot name, or a failing stream.
-    return false;
+    return ReadStatus::OutOfMemory;
+  } catch (const std::length_error&) {  // a block beyond what a string can hold
+    return ReadStatus::OutOfMemory;
+  } catch (...) {  // a notes object's own failure
+    return ReadStatus::ReadError;
   }
 }
 
@@ -156,9 +157,9 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
   try {
     TJwwReader reader(*this);
-    return reader.LoadFile(fn);
-  } catch (...) {
     // Out of memory part way: what was read stays, the caller sees false.
+    return reader.LoadFile(fn) == ReadStatus::Ok;
+  } catch (...) {
     return false;
   }
 }

@@ -35,7 +35,46 @@ void DecodeText(std::string_view bytes, TextFile& out);
 // a mark. Pieces must end between characters.
 void AppendDecoded(std::u16string& out, std::string_view bytes, TextEncoding encoding);
 
-// Reads and decodes a whole file. False when it is missing or unreadable.
+// Why a file could not be read, or Ok.
+enum class ReadStatus : uint8_t {
+  Ok,
+  Missing,      // no such file (or a name that cannot be passed on)
+  NotAFile,     // a folder, a device, a FIFO: anything but a regular file
+  ReadError,    // it is there but cannot be opened or read
+  OutOfMemory,  // what was read (or made of it) did not fit in memory
+};
+
+// The one way files are read: a block at a time, into the caller's buffer.
+// Opening never waits (a FIFO is no file here). Never throws.
+class FileReader {
+ public:
+  FileReader() = default;
+  ~FileReader();  // closes
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Opens a regular file (a link to one counts).
+  ReadStatus Open(const std::u16string& path);
+  // Takes the standard input, whatever it is, as bytes (not closed here).
+  ReadStatus OpenStandardInput();
+  // Reads up to size bytes into to; got is 0 only at the end.
+  ReadStatus Read(char* to, std::size_t size, std::size_t& got);
+  // The size of the file when it was opened (0 when unknown): it may have
+  // grown since, so read on to the end.
+  std::uint64_t SizeHint() const { return size_; }
+
+ private:
+  void Close();
+  std::intptr_t handle_ = -1;  // a descriptor, or a Windows HANDLE; -1 when closed
+  bool ownsHandle_ = false;
+  std::uint64_t size_ = 0;
+};
+
+// A whole file, or the whole standard input, as bytes through FileReader.
+ReadStatus ReadFileBytes(const std::u16string& path, std::string& out);
+ReadStatus ReadStandardInput(std::string& out);
+
+// Reads and decodes a whole file. False when it cannot be read (ReadFileBytes).
 bool LoadTextFile(const std::u16string& path, TextFile& out);
 
 // Calls fn(line) for each line of text: lines end at CR LF, LF or CR, and a

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Platform.h"
+#include "report.h"
 #include "util/Numbers.h"
 #include "util/Utf.h"
 
@@ -27,9 +28,9 @@ struct Op {
   const char* name;
   const char* sig;
   void (*fn)(TJGdata&, const Values&);
-  // Used instead of fn by the operations that can fail (file access).
-  bool (*checked)(TJGdata&, const Values&) = nullptr;
-  const char* failure = nullptr;
+  // Used instead of fn by the operations that can fail (file access): why
+  // the file in the first argument failed, or nullptr.
+  const char* (*checked)(TJGdata&, const Values&) = nullptr;
 };
 
 int32_t I(const Values& a, size_t k) { return a[k].i; }
@@ -41,10 +42,11 @@ const std::u16string& T(const Values& a, size_t k) { return a[k].s; }
 const Op kOps[] = {
   {"DataInit", "", [](TJGdata& g, const Values&) { g.DataInit(); }},
   {"StopJwwGaibu", "", [](TJGdata& g, const Values&) { g.StopJwwGaibu(); }},
-  {"OpenTempFile", "t", nullptr, [](TJGdata& g, const Values& a) { return g.OpenTempFile(T(a, 0)); },
-   "could not read the exchange file"},
-  {"SaveTempFile", "t", nullptr, [](TJGdata& g, const Values& a) { return g.SaveTempFile(T(a, 0)); },
-   "could not write the answer file"},
+  {"OpenTempFile", "t", nullptr, [](TJGdata& g, const Values& a) -> const char* {
+     const jw::ReadStatus st = LoadExchange(g, T(a, 0));
+     return st == jw::ReadStatus::Ok ? nullptr : ReadFailure(st); }},
+  {"SaveTempFile", "t", nullptr, [](TJGdata& g, const Values& a) -> const char* {
+     return g.SaveTempFile(T(a, 0)) ? nullptr : kWriteFailure; }},
   {"S_Init", "", [](TJGdata& g, const Values&) { g.S_Init(); }},
   {"SendMem", "t", [](TJGdata& g, const Values& a) { g.SendMem(T(a, 0)); }},
   {"S_Comment", "t", [](TJGdata& g, const Values& a) { g.S_Comment(T(a, 0)); }},
@@ -319,10 +321,10 @@ bool ParseCall(const std::vector<Token>& toks, ScriptCall& call, std::string& wh
     if (k == argc) {
       if (op.checked) {
         auto fn = op.checked;
-        std::string failure = op.failure;
-        call.run = [fn, failure, vals](TJGdata& g, std::string& msg) {
-          if (fn(g, vals)) return true;
-          msg = failure + " " + Quote(vals[0].s);
+        call.run = [fn, vals](TJGdata& g, std::string& msg) {
+          const char* why = fn(g, vals);
+          if (why == nullptr) return true;
+          msg = jw::Utf16ToUtf8(vals[0].s) + ": " + why;
           return false;
         };
       } else {

@@ -332,47 +332,60 @@ void AppendAnsi(std::string& out, std::u16string_view text) {
   });
 }
 
-bool LoadTextFile(const std::u16string& path, TextFile& out) {
+FileReader::~FileReader() { Close(); }
+
+void FileReader::Close() {
+  if (handle_ >= 0 && ownsHandle_) ::close(static_cast<int>(handle_));
+  handle_ = -1;
+  ownsHandle_ = false;
+  size_ = 0;
+}
+
+ReadStatus FileReader::Open(const std::u16string& path) {
+  Close();
   try {
     std::string name;
-    if (!ToNativePath(path, name)) return false;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct Closer {
-      int fd;
-      ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    std::string bytes;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-      const auto size = static_cast<std::size_t>(st.st_size);
-      detail::ReserveMore(bytes, size);
-      bytes.resize(size);
-      std::size_t got = 0;
-      while (ok && got < size) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-      }
-      bytes.resize(got);
-      // The file may have grown since fstat: read on to its end.
-      char more[4096];
-      while (ok && got == size) {
-        const ssize_t n = ::read(fd, more, sizeof more);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        bytes.append(more, static_cast<std::size_t>(n));
-      }
+    if (!ToNativePath(path, name)) return ReadStatus::Missing;
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+      if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return ReadStatus::Missing;
+      return errno == ENXIO ? ReadStatus::NotAFile : ReadStatus::ReadError;
     }
-    if (!ok) return false;
-    DecodeText(bytes, out);
-    return true;
-  } catch (...) {  // out of memory: the load fails like any other
-    return false;
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return stated ? ReadStatus::NotAFile : ReadStatus::ReadError;
+    }
+    handle_ = fd;
+    ownsHandle_ = true;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    return ReadStatus::Ok;
+  } catch (...) {  // the name did not fit in memory
+    return ReadStatus::OutOfMemory;
+  }
+}
+
+ReadStatus FileReader::OpenStandardInput() {
+  Close();
+  struct stat st {};
+  if (::fstat(STDIN_FILENO, &st) != 0) return ReadStatus::ReadError;
+  handle_ = STDIN_FILENO;
+  size_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return ReadStatus::Ok;
+}
+
+ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (handle_ < 0) return ReadStatus::ReadError;
+  for (;;) {
+    const ssize_t n = ::read(static_cast<int>(handle_), to, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return ReadStatus::Ok;
+    }
+    if (errno != EINTR) return ReadStatus::ReadError;
   }
 }
 

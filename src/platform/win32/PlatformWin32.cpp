@@ -219,49 +219,65 @@ void AppendAnsi(std::string& out, std::u16string_view text) {
   });
 }
 
-bool LoadTextFile(const std::u16string& path, TextFile& out) {
-  if (!ValidPath(path)) return false;
+FileReader::~FileReader() { Close(); }
+
+void FileReader::Close() {
+  if (handle_ != -1 && ownsHandle_) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+  ownsHandle_ = false;
+  size_ = 0;
+}
+
+ReadStatus FileReader::Open(const std::u16string& path) {
+  Close();
+  if (!ValidPath(path)) return ReadStatus::Missing;
   HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  struct Closer {
-    HANDLE h;
-    ~Closer() { ::CloseHandle(h); }
-  } closer{h};
-  auto readSome = [h](char* to, std::size_t want, std::size_t& done) {
-    DWORD n = 0;
-    const BOOL ok = ::ReadFile(h, to, want > (1u << 30) ? (1u << 30) : static_cast<DWORD>(want), &n, nullptr);
-    done = n;
-    return ok != 0;
-  };
-  try {
-    LARGE_INTEGER size{};
-    if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileSizeEx(h, &size) ||
-        static_cast<unsigned long long>(size.QuadPart) >= static_cast<unsigned long long>(SIZE_MAX / 2)) {
-      return false;
-    }
-    const auto expected = static_cast<std::size_t>(size.QuadPart);
-    std::string bytes;
-    bytes.resize(expected);
-    std::size_t got = 0, n = 0;
-    while (got < expected) {
-      if (!readSome(bytes.data() + got, expected - got, n)) return false;
-      if (n == 0) break;
-      got += n;
-    }
-    bytes.resize(got);
-    // The file may have grown meanwhile: read on to its end.
-    char more[4096];
-    while (got == expected) {
-      if (!readSome(more, sizeof more, n)) return false;
-      if (n == 0) break;
-      bytes.append(more, n);
-    }
-    DecodeText(bytes, out);
-    return true;
-  } catch (...) {  // out of memory: the load fails like any other
-    return false;
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD err = ::GetLastError();
+    // A folder cannot be opened this way: it is refused as if access were denied.
+    const DWORD attr = ::GetFileAttributesW(Wide(path));
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) return ReadStatus::NotAFile;
+    const bool missing = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME ||
+                         err == ERROR_BAD_NETPATH || err == ERROR_BAD_PATHNAME || err == ERROR_INVALID_DRIVE;
+    return missing ? ReadStatus::Missing : ReadStatus::ReadError;
   }
+  LARGE_INTEGER size{};
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    return ReadStatus::NotAFile;
+  }
+  if (!::GetFileSizeEx(h, &size)) {
+    ::CloseHandle(h);
+    return ReadStatus::ReadError;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+  ownsHandle_ = true;
+  size_ = static_cast<std::uint64_t>(size.QuadPart);
+  return ReadStatus::Ok;
+}
+
+ReadStatus FileReader::OpenStandardInput() {
+  Close();
+  const HANDLE h = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return ReadStatus::ReadError;
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+  LARGE_INTEGER size{};
+  if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileSizeEx(h, &size)) size_ = static_cast<std::uint64_t>(size.QuadPart);
+  return ReadStatus::Ok;
+}
+
+ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (handle_ == -1) return ReadStatus::ReadError;
+  DWORD n = 0;
+  const DWORD want = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+  if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), to, want, &n, nullptr)) {
+    // A pipe whose writer is gone has simply ended.
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? ReadStatus::Ok : ReadStatus::ReadError;
+  }
+  got = n;
+  return ReadStatus::Ok;
 }
 
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
