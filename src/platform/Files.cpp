@@ -1,13 +1,20 @@
-// Whole files read through FileReader, on every OS.
+// Whole files read through FileReader and written through AtomicFileWriter,
+// on every OS.
 #include <new>
 #include <stdexcept>
 
+#include "platform/AtomicFileWriter.h"
 #include "platform/Platform.h"
 #include "platform/TextCodecInternal.h"
 
 namespace jw {
 
 namespace {
+
+std::function<void(const std::u16string&)>& ReplaceHook() {
+  static std::function<void(const std::u16string&)> hook;
+  return hook;
+}
 
 ReadStatus ReadToEnd(FileReader& f, std::string& out) {
   try {
@@ -69,5 +76,19 @@ bool LoadTextFile(const std::u16string& path, TextFile& out) {
     return false;
   }
 }
+
+bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
+  try {
+    AtomicFileWriter w;
+    if (ReplaceHook()) w.SetReplaceHook(ReplaceHook());
+    // A failed write leaves nothing behind when w goes: the temporary file
+    // is deleted, a file rewritten in place is emptied.
+    return w.Open(path) && w.Write(bytes) && w.Commit();
+  } catch (...) {
+    return false;
+  }
+}
+
+void SetReplaceHook(std::function<void(const std::u16string& temporary)> hook) { ReplaceHook() = std::move(hook); }
 
 }  // namespace jw

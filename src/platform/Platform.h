@@ -89,13 +89,12 @@ std::string EncodeLines(const std::vector<std::u16string>& lines, bool utf8WithB
 
 // Writes bytes to a temporary file in the target's folder, then renames it
 // over the target: the target is never left half-written. False on failure,
-// with no temporary file left behind.
-// A target that exists and is not a regular file (a device such as NUL or
-// /dev/null, a FIFO or pipe, a link to one) is written directly: opened,
-// written, never replaced. When the folder refuses the temporary file or the
-// replacement but the existing file is writable, the file is rewritten in
-// place (truncated, written, flushed); if that fails part way, it is left
-// empty rather than holding part of the bytes.
+// with no temporary file left behind. AtomicFileWriter in one call, with its
+// rules for targets that are not plain files in a writable folder: a
+// device, a FIFO or pipe, a link to one, or the process's own descriptor is
+// written directly, never replaced; a file in a folder that refuses new
+// files or the replacement is rewritten in place when it is writable, and
+// left empty rather than holding part of the bytes if that fails.
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
 // Test seam: when set, WriteFileAtomic calls the hook with the temporary
 // file's name once that holds every byte, just before it replaces the target.

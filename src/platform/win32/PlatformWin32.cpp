@@ -1,8 +1,6 @@
 // The platform layer on Windows. The ANSI code page is the system's ACP.
 #include <windows.h>
 
-#include <atomic>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -45,87 +43,9 @@ const AnsiCodePage& Ansi() {
   return info;
 }
 
-std::function<void(const std::u16string&)>& ReplaceHook() {
-  static std::function<void(const std::u16string&)> hook;
-  return hook;
-}
-
 std::function<bool()>& EscapeHook() {
   static std::function<bool()> hook;
   return hook;
-}
-
-// The folder part of a path, separator included ("" for a bare name).
-std::u16string FolderPrefix(const std::u16string& path) {
-  const auto cut = path.find_last_of(u"\\/:");
-  return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
-}
-
-// Creates a new, empty file beside the target; its name is returned in tmp,
-// and the error of a failure in err.
-HANDLE CreateTempBeside(const std::u16string& target, std::u16string& tmp, DWORD& err) {
-  static std::atomic<unsigned> counter{0};
-  const std::u16string dir = FolderPrefix(target);
-  err = ERROR_FILE_EXISTS;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char num[32];
-    char* e = std::to_chars(num, num + 12, static_cast<unsigned long>(::GetCurrentProcessId())).ptr;
-    *e++ = '.';
-    e = std::to_chars(e, num + sizeof num, counter.fetch_add(1)).ptr;
-    tmp = dir + u"~jwtmp.";
-    for (const char* c = num; c < e; ++c) tmp += static_cast<char16_t>(*c);
-    tmp += u".tmp";
-    HANDLE h = ::CreateFileW(Wide(tmp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) return h;
-    err = ::GetLastError();
-    if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
-  }
-  tmp.clear();
-  return INVALID_HANDLE_VALUE;
-}
-
-bool WriteAll(HANDLE h, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-    DWORD done = 0;
-    if (!::WriteFile(h, bytes.data(), chunk, &done, nullptr) || done == 0) return false;
-    bytes.remove_prefix(done);
-  }
-  return true;
-}
-
-// A device (NUL, CON, a COM port) or a pipe has nothing to replace and
-// nothing may be made beside it. Opened for writing when the path names one;
-// INVALID_HANDLE_VALUE for a file on disk, a folder or a missing name. An
-// existing file is only opened here, never changed.
-HANDLE OpenIfNotDiskFile(const std::u16string& path) {
-  HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return h;
-  if (::GetFileType(h) == FILE_TYPE_DISK) {
-    ::CloseHandle(h);
-    return INVALID_HANDLE_VALUE;
-  }
-  return h;
-}
-
-// The folder refuses new files or the replacement, but the file takes
-// writes: rewrite it where it is. A failure part way empties it, so that no
-// reader ever takes a partial text for the whole.
-bool WriteInPlace(const std::u16string& path, std::string_view bytes) {
-  HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = ::GetFileType(h) == FILE_TYPE_DISK;
-  if (ok) {
-    ok = ::SetEndOfFile(h) && WriteAll(h, bytes) && ::FlushFileBuffers(h);
-    if (!ok) {
-      ::SetFilePointer(h, 0, nullptr, FILE_BEGIN);
-      ::SetEndOfFile(h);
-    }
-  }
-  if (!::CloseHandle(h)) ok = false;
-  return ok;
 }
 
 }  // namespace
@@ -280,40 +200,6 @@ ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) {
   return ReadStatus::Ok;
 }
 
-bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
-  std::u16string tmp;
-  try {
-    if (!ValidPath(path)) return false;
-    if (HANDLE dev = OpenIfNotDiskFile(path); dev != INVALID_HANDLE_VALUE) {
-      bool ok = WriteAll(dev, bytes);
-      if (!::CloseHandle(dev)) ok = false;
-      return ok;
-    }
-    const DWORD attr = ::GetFileAttributesW(Wide(path));
-    if (attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return false;
-    const bool exists = attr != INVALID_FILE_ATTRIBUTES;
-    DWORD err = 0;
-    HANDLE h = CreateTempBeside(path, tmp, err);
-    if (h == INVALID_HANDLE_VALUE) return exists && err == ERROR_ACCESS_DENIED && WriteInPlace(path, bytes);
-    bool ok = WriteAll(h, bytes) && ::FlushFileBuffers(h);
-    if (!::CloseHandle(h)) ok = false;
-    if (ok && ReplaceHook()) ReplaceHook()(tmp);
-    bool refused = false;
-    if (ok && !::MoveFileExW(Wide(tmp), Wide(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      ok = false;
-      refused = ::GetLastError() == ERROR_ACCESS_DENIED;
-    }
-    if (!ok) {
-      ::DeleteFileW(Wide(tmp));
-      return exists && refused && WriteInPlace(path, bytes);
-    }
-    return true;
-  } catch (...) {
-    if (!tmp.empty()) ::DeleteFileW(Wide(tmp));
-    return false;
-  }
-}
-
 bool FileExistsSafe(const std::u16string& name) {
   if (!ValidPath(name)) return false;
   const DWORD attr = ::GetFileAttributesW(Wide(name));
@@ -366,8 +252,6 @@ bool EscapePressed() {
 }
 
 void SetEscapeHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
-
-void SetReplaceHook(std::function<void(const std::u16string&)> hook) { ReplaceHook() = std::move(hook); }
 
 namespace {
 
