@@ -330,9 +330,9 @@ void TJwwReader::ReadLayer(TJwwRecord rec) {
   // One hexadecimal digit after the key; anything else reads as 0.
   const std::u16string_view digit = Field(0).substr(2, 1);
   const char16_t hex[2] = {u'$', digit.empty() ? u'\0' : digit[0]};
-  int32_t v = StrToIntSafe(std::u16string_view(hex, 1 + digit.size()));
-  if (v < 0 || v > 15) v = 0;
-  if (v == 0 && notes_ && digit != u"0") notes_->Note(*this, TJwwNote::NotNumber, 0, digit);
+  const NumberResult<int32_t> r = ReadInt(std::u16string_view(hex, 1 + digit.size()));
+  const int32_t v = r.Ok() ? r.value : 0;
+  if (!r.Ok() && notes_) notes_->Note(*this, TJwwNote::NotNumber, 0, digit);
   if (rec == R::LGrp) {
     if (g.w_FlgLGrp) {
       g.CurLGrp = v;
