@@ -92,9 +92,10 @@ NumberResult<double> Convert(const char16_t* p, const char16_t* end, char* buf) 
   return {neg ? -beyond : beyond, S::OutOfRange};
 }
 
-// Checks the grammar after the leading blanks. Most texts (up to 15
-// significant digits, a small exponent) convert here with one correctly
-// rounded operation on exact operands; the others go to from_chars.
+// Checks the grammar after the leading blanks. Most texts (a mantissa of at
+// most 2^53 in at most 19 digits, a value within 10^22 of it) convert here
+// with one correctly rounded operation on exact operands; the others go to
+// from_chars.
 NumberResult<double> ReadFloatBody(const char16_t* const first, const char16_t* const end, unsigned syntax) {
   const char16_t* p = first;
   bool neg = false;
@@ -102,25 +103,18 @@ NumberResult<double> ReadFloatBody(const char16_t* const first, const char16_t* 
     neg = *p == u'-';
     ++p;
   }
-  uint64_t m = 0;    // the significant digits taken so far
-  int taken = 0;     // how many (leading zeros are not taken)
-  bool lost = false;  // a digit did not fit in m
-  bool digits = false;
-  int64_t e10 = 0;   // the value is m x 10^e10
-  const auto take = [&](char16_t c) {
-    digits = true;
-    if (m == 0 && c == u'0') return;
-    if (taken < 19) {
-      m = m * 10 + static_cast<uint64_t>(c - u'0');
-      ++taken;
-    } else {
-      lost = true;
-    }
-  };
-  while (p < end && IsDigit(*p)) take(*p++);
+  // The mantissa's digits as one integer m, exact up to 19 digits (leading
+  // zeros count, but few texts have many); the value is m x 10^e10.
+  uint64_t m = 0;
+  const char16_t* const mantissa = p;
+  while (p < end && IsDigit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - u'0');
+  ptrdiff_t digits = p - mantissa;
+  int64_t e10 = 0;
   if (p < end && *p == u'.') {
-    ++p;
-    for (; p < end && IsDigit(*p); ++p, --e10) take(*p);
+    const char16_t* const fraction = ++p;
+    while (p < end && IsDigit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - u'0');
+    e10 = fraction - p;
+    digits -= e10;
   }
   if (p < end && (*p == u'e' || *p == u'E')) {
     ++p;
@@ -133,8 +127,8 @@ NumberResult<double> ReadFloatBody(const char16_t* const first, const char16_t* 
     e10 += negExp ? -x : x;
   }
   // A lone point or an exponent without mantissa (".", "e5") spells no number.
-  if (p != end || !digits) return Fail(S::Malformed);
-  if (kExactDoubleOps && !lost && m <= (uint64_t{1} << 53) && e10 >= -22 && e10 <= 22) {
+  if (p != end || digits == 0) return Fail(S::Malformed);
+  if (kExactDoubleOps && digits <= 19 && m <= (uint64_t{1} << 53) && e10 >= -22 && e10 <= 22) {
     const double v = static_cast<double>(m);
     const double r = e10 < 0 ? v / kPow10[-e10] : v * kPow10[e10];
     return {neg ? -r : r, S::Ok};
