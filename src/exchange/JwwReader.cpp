@@ -16,6 +16,7 @@
 #include <new>
 #include <type_traits>
 
+#include "exchange/JwwAppend.h"
 #include "util/MyFunc.h"
 #include "util/Utf.h"
 
@@ -532,10 +533,7 @@ int32_t TJwwReader::IGlued(std::u16string_view text) {
 
 template <class T>
 T& TJwwReader::Append(TJwwArray<T>& arr, int32_t& count, int32_t kind) {
-  g_.AddEntNo(kind, count);
-  T& e = arr[g_.Grow(arr, count)];
-  g_.GetWorkAttr(e.att);
-  return e;
+  return g_.AppendEntity(arr, count, kind);
 }
 
 // The attribute bits and the indicated-point stamp belong to one entity;
@@ -553,20 +551,7 @@ void TJwwReader::FillText(TJwwEntText& t, int32_t no) {
   TJGdata& g = g_;
   g.GetWorkAttr(t.att);
   t.no = no;
-  t.cc = g.w_Mbs;
-  t.cn = g.w_Mjs;
-  if (g.w_Mjs >= 1 && g.w_Mjs <= 10) {
-    const TJwwMojisyu& m = g.Mojisyu[static_cast<std::size_t>(g.w_Mjs)];
-    t.mw = m.W;
-    t.mh = m.H;
-    t.md = m.D;
-    t.att.Col = m.C;
-  } else {
-    t.mw = g.w_MjsW;
-    t.mh = g.w_MjsH;
-    t.md = g.w_MjsD;
-    t.att.Col = g.w_MjsC;
-  }
+  g.StyleText(t);
   t.x1 = F(1);
   t.y1 = F(2);
   t.x2 = F(3);
