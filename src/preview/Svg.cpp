@@ -7,8 +7,10 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "exchange/JwwColours.h"
 #include "platform/AtomicFileWriter.h"
 
 namespace jw::preview {
@@ -18,19 +20,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // ---- the documented tables ----
-
-struct Rgb {
-  int32_t code;
-  uint32_t rgb;
-};
-
-constexpr Rgb kHostColours[] = {
-    {1, 0x00C0C0},   {2, 0x000000},   {3, 0x00C000},   {4, 0xC0C000},   {5, 0xC000C0},   {6, 0x0000FF},
-    {7, 0x008080},   {8, 0xFF0080},   {9, 0xFF80FF},   {101, 0x000000}, {102, 0xFF0000}, {103, 0x00FF00},
-    {104, 0x0000FF}, {105, 0xFFFF00}, {106, 0xFF00FF}, {107, 0x00FFFF}, {108, 0x000000}, {109, 0xC00080},
-    {110, 0xC08040}, {111, 0xFF8000}, {112, 0x80C080}, {113, 0x0080FF}, {114, 0x8040FF}, {115, 0xC0C0C0},
-    {116, 0x808080},
-};
 
 constexpr uint32_t kFallback[8] = {0x808080, 0xA05000, 0x008000, 0x000080, 0x800080, 0x808000, 0x008080, 0xC00000};
 
@@ -1105,10 +1094,9 @@ class FileSink : public SvgSink {
 }  // namespace
 
 int32_t HostColour(int32_t code) {
-  for (const Rgb& c : kHostColours) {
-    if (c.code == code) return static_cast<int32_t>(c.rgb);
-  }
-  return -1;
+  const std::optional<TJwwColour> c = StandardColour(code);
+  if (!c) return -1;
+  return (c->r << 16) | (c->g << 8) | c->b;
 }
 
 uint32_t DrawColour(int32_t code) {
