@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "exchange/JwwAppend.h"
+#include "exchange/JwwTextKeys.h"
 #include "util/MyFunc.h"
 #include "util/Utf.h"
 
@@ -118,10 +119,6 @@ constexpr std::array<uint64_t, 128> kRowsByFirst = [] {
   for (std::size_t r = 1; r + 1 < kRowCount; ++r) a[kRows[r].key[0]] |= uint64_t{1} << r;
   return a;
 }();
-
-// Text record keys in the order of their kind codes 0 to 9.
-constexpr std::u16string_view kTextKeys[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                             u"cp", u"ct", u"ck", u"cz", u"c2"};
 
 bool KeyMatches(const Row& r, std::u16string_view f0) {
   switch (r.test) {
