@@ -238,7 +238,7 @@ namespace {
 
 // The fields the circular and the ring solids share.
 template <class E>
-void FillRound(E& e, int32_t color, double ax, double ay, double ar, double ah, double aka, double asa, double ada) {
+E& FillRound(E& e, int32_t color, double ax, double ay, double ar, double ah, double aka, double asa, double ada) {
   e.Color = color;
   e.cx = ax;
   e.cy = ay;
@@ -247,6 +247,7 @@ void FillRound(E& e, int32_t color, double ax, double ay, double ar, double ah, 
   e.ka = aka;
   e.sa = asa;
   e.da = ada;
+  return e;
 }
 
 bool RingRefused(double ar, double ah, double ari) {
@@ -259,34 +260,26 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
                        int32_t acod) {
   if (TooSmall(ar) || IsZero(ah)) return;
   if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
-  TJwwEntSldC& e = AppendEntity(EntSldC, EntSldCN, kEntSldC);
-  FillRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
-  e.fl = acod;
+  FillRound(AppendEntity(EntSldC, EntSldCN, kEntSldC), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl = acod;
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
   if (TooSmall(ar) || IsZero(ah)) return;
   if (acod != 0 && acod != 100) return;
-  TJwwEntSldC& e = AppendEntity(EntSldE, EntSldEN, kEntSldE);
-  FillRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
-  e.fl = acod;
+  FillRound(AppendEntity(EntSldE, EntSldEN, kEntSldE), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl = acod;
 }
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
   if (RingRefused(ar, ah, ari)) return;
-  TJwwEntSldD& e = AppendEntity(EntSldO, EntSldON, kEntSldO);
-  FillRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
-  e.ri = ari;
+  FillRound(AppendEntity(EntSldO, EntSldON, kEntSldO), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri = ari;
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
   if (RingRefused(ar, ah, ari)) return;
-  TJwwEntSldD& e = AppendEntity(EntSldG, EntSldGN, kEntSldG);
-  FillRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
-  e.ri = ari;
+  FillRound(AppendEntity(EntSldG, EntSldGN, kEntSldG), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri = ari;
 }
 
 }  // namespace jw

@@ -1,6 +1,7 @@
 // The renderer's drawing of each entity kind.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "preview/SvgRenderer.h"
 
@@ -47,6 +48,18 @@ void Renderer::Text(const TJwwEntText& t, const Source& src) {
 struct Renderer::Draw {
   Renderer& r;
   const Source& src;
+
+  // A point solid filled between its placed corners, given as x, y pairs.
+  template <class E>
+  void Corners(const E& e, std::initializer_list<double> xy) {
+    r.FillRun(r.SolidColour(e.att, e.Color));
+    for (const double* c = xy.begin(); c != xy.end(); c += 2) {
+      if (c == xy.begin()) r.MoveTo(r.X(c[0]), r.Y(c[1]));
+      else r.LineTo(r.X(c[0]), r.Y(c[1]));
+    }
+    r.out_.Char('Z');
+    r.haveEnd_ = false;
+  }
 
   void operator()(const TJwwEntLine& e) {
     r.StrokeRun(r.Stroke(r.Colour(e.att.Col), e.att.Ltp, e.att.Wid, 0));
@@ -119,23 +132,12 @@ struct Renderer::Draw {
     r.Segment(e.x1 * p, e.y1 * p, e.x2 * p, e.y2 * p);
   }
   void operator()(const TJwwEntSld3& e) {
-    r.FillRun(r.SolidColour(e.att, e.Color));
     const double p = src.Place(e.att);
-    r.MoveTo(r.X(e.x1 * p), r.Y(e.y1 * p));
-    r.LineTo(r.X(e.x2 * p), r.Y(e.y2 * p));
-    r.LineTo(r.X(e.x3 * p), r.Y(e.y3 * p));
-    r.out_.Char('Z');
-    r.haveEnd_ = false;
+    Corners(e, {e.x1 * p, e.y1 * p, e.x2 * p, e.y2 * p, e.x3 * p, e.y3 * p});
   }
   void operator()(const TJwwEntSld4& e) {
-    r.FillRun(r.SolidColour(e.att, e.Color));
     const double p = src.Place(e.att);
-    r.MoveTo(r.X(e.x1 * p), r.Y(e.y1 * p));
-    r.LineTo(r.X(e.x2 * p), r.Y(e.y2 * p));
-    r.LineTo(r.X(e.x3 * p), r.Y(e.y3 * p));
-    r.LineTo(r.X(e.x4 * p), r.Y(e.y4 * p));
-    r.out_.Char('Z');
-    r.haveEnd_ = false;
+    Corners(e, {e.x1 * p, e.y1 * p, e.x2 * p, e.y2 * p, e.x3 * p, e.y3 * p, e.x4 * p, e.y4 * p});
   }
   void operator()(const TJwwEntSldC& e, bool arcOnly) {
     const double p = src.Place(e.att);
