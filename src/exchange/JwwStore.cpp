@@ -8,8 +8,8 @@
 namespace jw {
 
 // The appends refuse what the drawing commands would drop, with their tolerance.
-using writer::Coincide;
 using writer::IsZero;
+using writer::kTol;
 using writer::TooSmall;
 
 // ---- attribute setters ----
@@ -251,7 +251,7 @@ E& FillRound(E& e, int32_t color, double ax, double ay, double ar, double ah, do
 }
 
 bool RingRefused(double ar, double ah, double ari) {
-  return TooSmall(ar) || TooSmall(ari) || !(ari < ar - writer::kTol) || IsZero(ah);
+  return TooSmall(ar) || TooSmall(ari) || !(ari < ar - kTol) || IsZero(ah);
 }
 
 }  // namespace
