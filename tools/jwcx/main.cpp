@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   const std::string cmd = all.front();
   // The toolkit takes a failed allocation for a load cut short and would go
   // on with part of the data: end at once instead, before anything is written.
-  const jw::OutOfMemoryExit oom("jwcx " + (cmd.size() <= 16 ? cmd : std::string("command")) + ": out of memory\n");
+  const jw::OutOfMemoryExit oom("jwcx " + cmd + ": out of memory\n");
   try {
     return Dispatch(cmd, jwcx::Args(all.begin() + 1, all.end()));
   } catch (const std::exception& e) {
