@@ -34,7 +34,7 @@ class HeadlessTest : public ::testing::Test {
 
   std::vector<std::string> SettingsLines() const { return CrLfLines(ReadBytes(Settings())); }
 
-  TempDir dir;
+  ScratchDir dir;
 };
 
 const std::string kTypicalAnswer =
