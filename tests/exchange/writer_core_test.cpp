@@ -27,6 +27,27 @@ namespace {
 
 const char16_t kDefaultFont[] = u"<ＭＳ ゴシック>";
 
+// Every force-write flag set and every attribute the writer compares with at
+// its starting value, so that the first command of each kind is written.
+void ExpectWritingStateRearmed(const jw::TJwwWorkState& w) {
+  EXPECT_TRUE(w.FlgLGrp && w.FlgLay && w.FlgCol && w.FlgLtp && w.FlgWid && w.FlgMjs && w.FlgMbs && w.FlgFont &&
+              w.FlgPCol && w.FlgSCol);
+  EXPECT_EQ(w.LGrp, 0);
+  EXPECT_EQ(w.Lay, 0);
+  EXPECT_EQ(w.Col, 1);
+  EXPECT_EQ(w.Ltp, 1);
+  EXPECT_EQ(w.Wid, 0);
+  EXPECT_EQ(w.Mjs, 1);
+  EXPECT_EQ(w.MjsW, 2.0);
+  EXPECT_EQ(w.MjsH, 2.0);
+  EXPECT_EQ(w.MjsD, 0.0);
+  EXPECT_EQ(w.MjsC, 1);
+  EXPECT_EQ(w.Mbs, 0);
+  EXPECT_EQ(w.Font, kDefaultFont);
+  EXPECT_EQ(w.PtCol, 1);
+  EXPECT_EQ(w.SlCol, 0);
+}
+
 void ExpectInitialState(const TJGdata& g) {
   EXPECT_FALSE(g.MojiCode);
   EXPECT_EQ(g.Jikukaku, 0.0);
@@ -119,27 +140,12 @@ void ExpectInitialState(const TJGdata& g) {
   EXPECT_EQ(g.aSCol, 0);
 
   const jw::TJwwWorkState w = g.WorkState();
-  EXPECT_TRUE(w.FlgLGrp && w.FlgLay && w.FlgCol && w.FlgLtp && w.FlgWid && w.FlgMjs && w.FlgMbs && w.FlgFont &&
-              w.FlgPCol && w.FlgSCol);
+  ExpectWritingStateRearmed(w);
   EXPECT_EQ(w.IPNo, 0);
-  EXPECT_EQ(w.LGrp, 0);
-  EXPECT_EQ(w.Lay, 0);
-  EXPECT_EQ(w.Col, 1);
-  EXPECT_EQ(w.Ltp, 1);
-  EXPECT_EQ(w.Wid, 0);
-  EXPECT_EQ(w.Mjs, 1);
-  EXPECT_EQ(w.MjsW, 2.0);
-  EXPECT_EQ(w.MjsH, 2.0);
-  EXPECT_EQ(w.MjsD, 0.0);
-  EXPECT_EQ(w.MjsC, 1);
-  EXPECT_EQ(w.Mbs, 0);
-  EXPECT_EQ(w.Font, kDefaultFont);
   EXPECT_EQ(w.Attr, 0);
   EXPECT_EQ(w.CrvNo, 0);
   EXPECT_FALSE(w.CrvFl);
   EXPECT_FALSE(w.DimFl);
-  EXPECT_EQ(w.PtCol, 1);
-  EXPECT_EQ(w.SlCol, 0);
 }
 
 TEST(WriterCore, NewObjectHasEveryInitialValue) {
@@ -190,22 +196,7 @@ TEST(WriterCore, S_InitRearmsWritingStateAndKeepsTheRest) {
   const int32_t lines = g.t_MemN;
   g.S_Init();
   const jw::TJwwWorkState w = g.WorkState();
-  EXPECT_TRUE(w.FlgLGrp && w.FlgLay && w.FlgCol && w.FlgLtp && w.FlgWid && w.FlgMjs && w.FlgMbs && w.FlgFont &&
-              w.FlgPCol && w.FlgSCol);
-  EXPECT_EQ(w.LGrp, 0);
-  EXPECT_EQ(w.Lay, 0);
-  EXPECT_EQ(w.Col, 1);
-  EXPECT_EQ(w.Ltp, 1);
-  EXPECT_EQ(w.Wid, 0);
-  EXPECT_EQ(w.Mjs, 1);
-  EXPECT_EQ(w.MjsW, 2.0);
-  EXPECT_EQ(w.MjsH, 2.0);
-  EXPECT_EQ(w.MjsD, 0.0);
-  EXPECT_EQ(w.MjsC, 1);
-  EXPECT_EQ(w.Mbs, 0);
-  EXPECT_EQ(w.Font, kDefaultFont);
-  EXPECT_EQ(w.PtCol, 1);
-  EXPECT_EQ(w.SlCol, 0);
+  ExpectWritingStateRearmed(w);
   EXPECT_EQ(w.Attr, 5);
   EXPECT_EQ(g.CurLGrp, 3);
   EXPECT_EQ(g.CurCol, 6);

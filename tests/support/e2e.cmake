@@ -43,3 +43,23 @@ function(t638_e2e_case name)
     set_tests_properties(${name} PROPERTIES LABELS "${C_LABELS}")
   endif()
 endfunction()
+
+# t638_e2e_pass(var [KEYS key...] [FLAGS flag...]): for a wrapper of
+# t638_e2e_case that parsed its arguments with the prefix C: appends to the
+# list var each KEY given a value, with its value, and each FLAG that is set.
+function(t638_e2e_pass var)
+  cmake_parse_arguments(PARSE_ARGV 1 P "" "" "KEYS;FLAGS")
+  set(list "${${var}}")
+  foreach(key IN LISTS P_KEYS)
+    if(DEFINED C_${key})
+      string(REPLACE ";" "\\;" value "${C_${key}}")
+      list(APPEND list ${key} "${value}")
+    endif()
+  endforeach()
+  foreach(flag IN LISTS P_FLAGS)
+    if(C_${flag})
+      list(APPEND list ${flag})
+    endif()
+  endforeach()
+  set(${var} "${list}" PARENT_SCOPE)
+endfunction()
