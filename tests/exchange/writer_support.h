@@ -32,6 +32,9 @@ struct Case {
   Lines lines;
 };
 
+// The usual preparation: a fresh object ready to write.
+inline void Fresh(jw::TJGdata& g) { g.S_Init(); }
+
 // Runs each case on its own object, prepared by `setup`, and compares the lines.
 inline void RunCases(const std::vector<Case>& cases, const std::function<void(jw::TJGdata&)>& setup) {
   for (const Case& c : cases) {

@@ -8,6 +8,10 @@
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 using jw::TextEncoding;
