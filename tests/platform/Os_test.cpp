@@ -40,16 +40,18 @@ TEST(EscapePressed, HookReportsTheKeyFromAGivenCallOn) {
   EXPECT_EQ(calls, 4);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Far beyond any address space: the allocation fails at once.
 void* AllocateTooMuch() {
   static volatile std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
   return ::operator new(huge);
 }
+#endif
 
-#if defined(__SANITIZE_ADDRESS__)
-TEST(OutOfMemoryExit, DISABLED_NotUnderAsanWhichEndsTheProcessItselfOnAFailedAllocation) {}
-#else
 TEST(OutOfMemoryExit, FailedAllocationEndsWithTheMessageAndStatus2) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "ASan ends the process itself on a failed allocation";
+#else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -69,7 +71,7 @@ TEST(OutOfMemoryExit, FailedAllocationEndsWithTheMessageAndStatus2) {
   { jw::OutOfMemoryExit oom("tool: out of memory\n"); }
   EXPECT_EQ(std::get_new_handler(), nullptr);
   EXPECT_THROW(AllocateTooMuch(), std::bad_alloc);
-}
 #endif
+}
 
 }  // namespace

@@ -1,12 +1,24 @@
 // The picture as text: structure, styles, escaping, numbers, captions,
 // sinks and hostile values.
 #include <limits>
-#include <regex>
+#include <string_view>
+#include <vector>
 
 #include "PreviewSupport.h"
 
 namespace jw::preview::test {
 namespace {
+
+// The longest runs of characters from `chars` in the text, in order.
+std::vector<std::string> Runs(std::string_view text, std::string_view chars) {
+  std::vector<std::string> runs;
+  for (std::size_t at = text.find_first_of(chars); at != std::string_view::npos;) {
+    const std::size_t end = std::min(text.find_first_not_of(chars, at), text.size());
+    runs.emplace_back(text.substr(at, end - at));
+    at = text.find_first_of(chars, end);
+  }
+  return runs;
+}
 
 std::size_t Count(const std::string& s, const std::string& what) {
   std::size_t n = 0;
@@ -103,7 +115,6 @@ TEST(SvgText, CharactersXmlForbidsBecomeReplacementCharacters) {
 
 TEST(SvgText, NumbersKeepAHundredThousandthOfThePicture) {
   const std::string drawing = "0 0 3 1\r\n0 0 1 3\r\n0 0 0.1234567 0.7654321\r\n";
-  const std::regex number("[-0-9.]+");
   for (const auto& [size, decimals] : {std::pair{1000, 2}, {100, 3}, {20000, 1}}) {
     SvgOptions o;
     o.size = size;
@@ -111,8 +122,7 @@ TEST(SvgText, NumbersKeepAHundredThousandthOfThePicture) {
     const auto d = svg.find(" d=\"");
     const std::string path = svg.substr(d + 4, svg.find('"', d + 4) - d - 4);
     int most = 0;
-    for (auto it = std::sregex_iterator(path.begin(), path.end(), number); it != std::sregex_iterator(); ++it) {
-      const std::string n = it->str();
+    for (const std::string& n : Runs(path, "-0123456789.")) {
       const auto dot = n.find('.');
       if (dot != std::string::npos) {
         most = std::max(most, static_cast<int>(n.size() - dot - 1));
@@ -242,8 +252,9 @@ TEST_P(SvgHostile, GivesAPictureWithinItsBox) {
     EXPECT_NE(svg.find(GetParam().path), std::string::npos) << svg;
   }
   // Every number of the picture is small: nothing overflows a renderer.
-  const std::regex big("[0-9]{7,}");
-  EXPECT_FALSE(std::regex_search(svg, big)) << svg;
+  std::size_t longest = 0;
+  for (const std::string& digits : Runs(svg, "0123456789")) longest = std::max(longest, digits.size());
+  EXPECT_LT(longest, 7u) << svg;
 }
 
 INSTANTIATE_TEST_SUITE_P(
