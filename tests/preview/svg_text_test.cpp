@@ -1,6 +1,8 @@
 // The picture as text: structure, styles, escaping, numbers, captions,
 // sinks and hostile values.
+#include <algorithm>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -8,17 +10,6 @@
 
 namespace jw::preview::test {
 namespace {
-
-// The longest runs of characters from `chars` in the text, in order.
-std::vector<std::string> Runs(std::string_view text, std::string_view chars) {
-  std::vector<std::string> runs;
-  for (std::size_t at = text.find_first_of(chars); at != std::string_view::npos;) {
-    const std::size_t end = std::min(text.find_first_not_of(chars, at), text.size());
-    runs.emplace_back(text.substr(at, end - at));
-    at = text.find_first_of(chars, end);
-  }
-  return runs;
-}
 
 std::size_t Count(const std::string& s, const std::string& what) {
   std::size_t n = 0;
@@ -113,6 +104,22 @@ TEST(SvgText, CharactersXmlForbidsBecomeReplacementCharacters) {
       << svg;
 }
 
+// The runs of digits, points and minus signs in s, in order.
+std::vector<std::string> NumberRuns(std::string_view s) {
+  std::vector<std::string> runs;
+  const auto inRun = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; };
+  for (std::size_t i = 0; i < s.size();) {
+    if (!inRun(s[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t b = i;
+    while (i < s.size() && inRun(s[i])) ++i;
+    runs.emplace_back(s.substr(b, i - b));
+  }
+  return runs;
+}
+
 TEST(SvgText, NumbersKeepAHundredThousandthOfThePicture) {
   const std::string drawing = "0 0 3 1\r\n0 0 1 3\r\n0 0 0.1234567 0.7654321\r\n";
   for (const auto& [size, decimals] : {std::pair{1000, 2}, {100, 3}, {20000, 1}}) {
@@ -122,7 +129,7 @@ TEST(SvgText, NumbersKeepAHundredThousandthOfThePicture) {
     const auto d = svg.find(" d=\"");
     const std::string path = svg.substr(d + 4, svg.find('"', d + 4) - d - 4);
     int most = 0;
-    for (const std::string& n : Runs(path, "-0123456789.")) {
+    for (const std::string& n : NumberRuns(path)) {
       const auto dot = n.find('.');
       if (dot != std::string::npos) {
         most = std::max(most, static_cast<int>(n.size() - dot - 1));
@@ -252,9 +259,11 @@ TEST_P(SvgHostile, GivesAPictureWithinItsBox) {
     EXPECT_NE(svg.find(GetParam().path), std::string::npos) << svg;
   }
   // Every number of the picture is small: nothing overflows a renderer.
-  std::size_t longest = 0;
-  for (const std::string& digits : Runs(svg, "0123456789")) longest = std::max(longest, digits.size());
-  EXPECT_LT(longest, 7u) << svg;
+  for (const std::string& n : NumberRuns(svg)) {
+    std::size_t digits = 0, run = 0;
+    for (const char c : n) digits = std::max(digits, run = c >= '0' && c <= '9' ? run + 1 : 0);
+    EXPECT_LT(digits, 7u) << n;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -110,8 +110,9 @@ endif()
 if(NODE STREQUAL "fifo")
   # The reader runs beside the program and keeps what it read outside the
   # folder (a file, since output variables lose carriage returns).
+  # Bounded: a writer that never opens the FIFO must not hang the test.
   execute_process(COMMAND ${EMU} ${PROGRAM} ${args} ${input} COMMAND cat "${out}" WORKING_DIRECTORY "${WORK}"
-                  RESULTS_VARIABLE both OUTPUT_FILE "${WORK}.fifo-read" ERROR_VARIABLE stderr)
+                  TIMEOUT 120 RESULTS_VARIABLE both OUTPUT_FILE "${WORK}.fifo-read" ERROR_VARIABLE stderr)
   list(GET both 0 rc)
   set(stdout "")
 else()
