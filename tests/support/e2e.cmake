@@ -6,7 +6,8 @@
 #
 # CHECK is the script that runs and checks the case, e2e_check.cmake (beside
 # this file) by default; it gets PROGRAM, EMU and WORK, and every KEY and FLAG
-# below as a variable of that name. NATIVE cases are not repeated under Wine,
+# below as a variable of that name (OPTS, CASE and DATA serve the other check
+# scripts). NATIVE cases are not repeated under Wine,
 # where every run costs seconds; WINE cases run only there. A check script
 # that prints "SKIP: why" marks the case skipped.
 set(T638_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
