@@ -10,8 +10,8 @@
 #include <optional>
 #include <thread>
 
-#include "PlatformTestSupport.h"
 #include "platform/Platform.h"
+#include "support/TestSupport.h"
 #include "util/Utf.h"
 
 #ifdef _WIN32
@@ -42,7 +42,7 @@ std::string LongAnswer() {
   return s;
 }
 
-class WriteTargetsTest : public jwtest::TempDirTest {};
+class WriteTargetsTest : public jwtest::ScratchDirTest {};
 
 #ifndef _WIN32
 
