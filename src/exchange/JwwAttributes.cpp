@@ -1,6 +1,8 @@
 // Attribute commands with change suppression, and the colour and line-type codes.
 #include <cstdint>
+#include <optional>
 
+#include "exchange/JwwColours.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/JwwWriterText.h"
 #include "util/MyFunc.h"
@@ -176,21 +178,7 @@ int32_t TJGdata::MapLtp(int32_t ltp) {
 }
 
 int32_t TJGdata::ColToRGB(int32_t code) {
-  struct Rgb {
-    int32_t r, g, b;
-  };
-  static const Rgb kStandard[] = {
-      {0, 192, 192}, {0, 0, 0}, {0, 192, 0}, {192, 192, 0}, {192, 0, 192},
-      {0, 0, 255},   {0, 128, 128}, {255, 0, 128}, {255, 128, 255},
-  };
-  static const Rgb kExtended[] = {
-      {0, 0, 0},       {255, 0, 0},     {0, 255, 0},   {0, 0, 255},    {255, 255, 0},   {255, 0, 255},
-      {0, 255, 255},   {0, 0, 0},       {192, 0, 128}, {192, 128, 64}, {255, 128, 0},   {128, 192, 128},
-      {0, 128, 255},   {128, 64, 255},  {192, 192, 192}, {128, 128, 128},
-  };
-  const Rgb* c = nullptr;
-  if (code >= 1 && code <= 9) c = &kStandard[code - 1];
-  if (code >= 101 && code <= 116) c = &kExtended[code - 101];
+  const std::optional<TJwwColour> c = StandardColour(code);
   return c ? MakeRGB(c->r, c->g, c->b) : 0;
 }
 

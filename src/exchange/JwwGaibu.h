@@ -308,6 +308,11 @@ class TJGdata {
   // growing by the block rule; never writes past the end.
   template <class T>
   int32_t Grow(TJwwArray<T>& arr, int32_t& count);
+  // Stores one more entity of a kind (JwwAppend.h).
+  template <class T>
+  T& AppendEntity(TJwwArray<T>& arr, int32_t& count, int32_t kind);
+  // A text's base code, style, sizes and colour from the working text style.
+  void StyleText(TJwwEntText& t) const;
 
   // ---- attribute codes ----
   int32_t MapCol(int32_t col);

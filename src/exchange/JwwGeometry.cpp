@@ -49,7 +49,7 @@ void TJGdata::S_Ten(double x, double y) { SendMem(writer::Numbers(u"pt ", {x, y}
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
   if (cod < -7 || cod > 11) cod = -3;
-  if (std::fabs(bai) <= writer::kTol) bai = 1.0;
+  if (writer::IsZero(bai)) bai = 1.0;
   std::u16string s = writer::Numbers(u"pt ", {x, y, bai, ang});
   s.push_back(u' ');
   AppendIntText(s, cod);

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <utility>
 
+#include "exchange/JwwAppend.h"
 #include "exchange/JwwReader.h"
+#include "exchange/JwwTextKeys.h"
 #include "util/MyFunc.h"
 #include "util/Numbers.h"
 
@@ -15,10 +17,6 @@ namespace jw {
 namespace {
 
 using R = TJwwRecord;
-
-// Text record keys in the order of their kind codes 0 to 9.
-constexpr std::u16string_view kTextKeys[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                             u"cp", u"ct", u"ck", u"cz", u"c2"};
 
 }  // namespace
 
@@ -56,10 +54,7 @@ int32_t TJwwReader::IGlued(std::u16string_view text) {
 
 template <class T>
 T& TJwwReader::Append(TJwwArray<T>& arr, int32_t& count, int32_t kind) {
-  g_.AddEntNo(kind, count);
-  T& e = arr[g_.Grow(arr, count)];
-  g_.GetWorkAttr(e.att);
-  return e;
+  return g_.AppendEntity(arr, count, kind);
 }
 
 // The attribute bits and the indicated-point stamp belong to one entity;
@@ -77,20 +72,7 @@ void TJwwReader::FillText(TJwwEntText& t, int32_t no) {
   TJGdata& g = g_;
   g.GetWorkAttr(t.att);
   t.no = no;
-  t.cc = g.w_Mbs;
-  t.cn = g.w_Mjs;
-  if (g.w_Mjs >= 1 && g.w_Mjs <= 10) {
-    const TJwwMojisyu& m = g.Mojisyu[static_cast<std::size_t>(g.w_Mjs)];
-    t.mw = m.W;
-    t.mh = m.H;
-    t.md = m.D;
-    t.att.Col = m.C;
-  } else {
-    t.mw = g.w_MjsW;
-    t.mh = g.w_MjsH;
-    t.md = g.w_MjsD;
-    t.att.Col = g.w_MjsC;
-  }
+  g.StyleText(t);
   t.x1 = F(1);
   t.y1 = F(2);
   t.x2 = F(3);

@@ -1,25 +1,16 @@
 // The entity store: working attributes for entities appended next, and the
 // appends themselves. Nothing here writes to the command buffer.
-#include <cmath>
-
+#include "exchange/JwwAppend.h"
 #include "exchange/JwwGaibu.h"
+#include "exchange/JwwWriterText.h"
 #include "util/MyFunc.h"
 
 namespace jw {
 
-namespace {
-
 // The appends refuse what the drawing commands would drop, with their tolerance.
-constexpr double kEps = 1e-10;
-
-bool Coincide(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) < kEps && std::fabs(y1 - y2) < kEps;
-}
-bool IsZero(double v) { return std::fabs(v) <= kEps; }
-// Signed on purpose: a negative radius is as unusable as a zero one.
-bool TooSmall(double r) { return r <= kEps; }
-
-}  // namespace
+using writer::IsZero;
+using writer::kTol;
+using writer::TooSmall;
 
 // ---- attribute setters ----
 
@@ -97,45 +88,28 @@ void TJGdata::A_Attr(int32_t att) {
 
 // ---- entity appends ----
 
-namespace {
-
-// Counts a caller may have written are first brought within the arrays'
-// real lengths: the order-list entry and the array slot then agree, and
-// S_EntAll finds the entity where it was stored.
-template <class T>
-void Settle(int32_t& entN, const TJwwArray<TJwwEntNo>& entNo, int32_t& count, const TJwwArray<T>& arr) {
-  entN = entNo.Clamp(entN);
-  count = arr.Clamp(count);
-}
-
 // The text style a text takes when it is stored: a numbered style brings its
 // sizes and colour from the host's table, anything else the free style's.
-void ApplyTextStyle(TJwwEntText& t, int32_t mbs, int32_t mjs, double mjsW, double mjsH, double mjsD,
-                    int32_t mjsC, const std::array<TJwwMojisyu, 11>& styles) {
-  t.cc = mbs;
-  t.cn = mjs;
-  if (mjs >= 1 && mjs <= 10) {
-    const TJwwMojisyu& s = styles[static_cast<size_t>(mjs)];
+void TJGdata::StyleText(TJwwEntText& t) const {
+  t.cc = w_Mbs;
+  t.cn = w_Mjs;
+  if (w_Mjs >= 1 && w_Mjs <= 10) {
+    const TJwwMojisyu& s = Mojisyu[static_cast<size_t>(w_Mjs)];
     t.mw = s.W;
     t.mh = s.H;
     t.md = s.D;
     t.att.Col = s.C;
   } else {
-    t.mw = mjsW;
-    t.mh = mjsH;
-    t.md = mjsD;
-    t.att.Col = mjsC;
+    t.mw = w_MjsW;
+    t.mh = w_MjsH;
+    t.md = w_MjsD;
+    t.att.Col = w_MjsC;
   }
 }
 
-}  // namespace
-
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-  if (Coincide(ax1, ay1, ax2, ay2)) return;
-  Settle(EntN, EntNo, EntLineN, EntLine);
-  AddEntNo(kEntLine, EntLineN);
-  TJwwEntLine& e = EntLine[Grow(EntLine, EntLineN)];
-  GetWorkAttr(e.att);
+  if (!writer::LineDraws(ax1, ay1, ax2, ay2)) return;
+  TJwwEntLine& e = AppendEntity(EntLine, EntLineN, kEntLine);
   e.CrvNo = 0;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -144,10 +118,7 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-  Settle(EntN, EntNo, EntPntN, EntPnt);
-  AddEntNo(kEntPnt, EntPntN);
-  TJwwEntPnt& e = EntPnt[Grow(EntPnt, EntPntN)];
-  GetWorkAttr(e.att);
+  TJwwEntPnt& e = AppendEntity(EntPnt, EntPntN, kEntPnt);
   e.att.Col = w_PtCol;
   e.px = ax;
   e.py = ay;
@@ -156,10 +127,7 @@ void TJGdata::A_Ten(double ax, double ay) {
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
   if (acod < -7 || acod > 11) acod = -3;
   if (IsZero(abai)) abai = 1.0;
-  Settle(EntN, EntNo, EntMarkN, EntMark);
-  AddEntNo(kEntMark, EntMarkN);
-  TJwwEntMark& e = EntMark[Grow(EntMark, EntMarkN)];
-  GetWorkAttr(e.att);
+  TJwwEntMark& e = AppendEntity(EntMark, EntMarkN, kEntMark);
   e.att.Col = w_PtCol;
   e.px = ax;
   e.py = ay;
@@ -170,10 +138,7 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
   if (TooSmall(ar)) return;
-  Settle(EntN, EntNo, EntCircN, EntCirc);
-  AddEntNo(kEntCirc, EntCircN);
-  TJwwEntCircle& e = EntCirc[Grow(EntCirc, EntCircN)];
-  GetWorkAttr(e.att);
+  TJwwEntCircle& e = AppendEntity(EntCirc, EntCircN, kEntCirc);
   e.cx = ax;
   e.cy = ay;
   e.cr = ar;
@@ -182,10 +147,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
   if (TooSmall(ar)) return;
   if (IsZero(ah)) ah = 1.0;
-  Settle(EntN, EntNo, EntArcN, EntArc);
-  AddEntNo(kEntArc, EntArcN);
-  TJwwEntArc& e = EntArc[Grow(EntArc, EntArcN)];
-  GetWorkAttr(e.att);
+  TJwwEntArc& e = AppendEntity(EntArc, EntArcN, kEntArc);
   e.cx = ax;
   e.cy = ay;
   e.cr = ar;
@@ -197,14 +159,10 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am) {
   if (ano < 0 || ano > 9) ano = 0;
-  if (IsZero(ax2) && IsZero(ay2)) return;
-  if (RemoveSpaces(am).empty()) return;
-  Settle(EntN, EntNo, EntTextN, EntText);
-  AddEntNo(kEntText, EntTextN);
-  TJwwEntText& e = EntText[Grow(EntText, EntTextN)];
-  GetWorkAttr(e.att);
+  if (!writer::TextDraws(ax2, ay2, am)) return;
+  TJwwEntText& e = AppendEntity(EntText, EntTextN, kEntText);
   e.no = ano;
-  ApplyTextStyle(e, w_Mbs, w_Mjs, w_MjsW, w_MjsH, w_MjsD, w_MjsC, Mojisyu);
+  StyleText(e);
   e.x1 = ax1;
   e.y1 = ay1;
   e.x2 = ax2;
@@ -215,19 +173,9 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
                     const std::u16string& m) {
-  if (Coincide(lx1, ly1, lx2, ly2)) return;
-  if (IsZero(tx2) && IsZero(ty2)) return;
-  std::u16string text;
-  if (RemoveSpaces(m).empty()) {
-    // The measured length, rounded half up to a multiple of the tolerance.
-    text = FloatToText(DimensionLength(lx1, ly1, lx2, ly2));
-  } else {
-    text = m;
-  }
-  Settle(EntN, EntNo, EntDimN, EntDim);
-  AddEntNo(kEntDim, EntDimN);
-  TJwwEntDim& e = EntDim[Grow(EntDim, EntDimN)];
-  GetWorkAttr(e.att);
+  if (!writer::DimDraws(lx1, ly1, lx2, ly2, tx2, ty2)) return;
+  std::u16string text = writer::DimensionText(lx1, ly1, lx2, ly2, m);
+  TJwwEntDim& e = AppendEntity(EntDim, EntDimN, kEntDim);
   GetWorkAttr(e.lin.att);
   e.lin.CrvNo = 0;
   e.lin.x1 = lx1;
@@ -236,7 +184,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   e.lin.y2 = ly2;
   GetWorkAttr(e.txt.att);
   e.txt.no = 2;
-  ApplyTextStyle(e.txt, w_Mbs, w_Mjs, w_MjsW, w_MjsH, w_MjsD, w_MjsC, Mojisyu);
+  StyleText(e.txt);
   e.txt.x1 = tx1;
   e.txt.y1 = ty1;
   e.txt.x2 = tx2;
@@ -246,11 +194,8 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-  if (Coincide(ax1, ay1, ax2, ay2)) return;
-  Settle(EntN, EntNo, EntSld2N, EntSld2);
-  AddEntNo(kEntSld2, EntSld2N);
-  TJwwEntSld2& e = EntSld2[Grow(EntSld2, EntSld2N)];
-  GetWorkAttr(e.att);
+  if (!writer::Solid2Draws(ax1, ay1, ax2, ay2)) return;
+  TJwwEntSld2& e = AppendEntity(EntSld2, EntSld2N, kEntSld2);
   e.Color = w_SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -259,11 +204,8 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-  if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1)) return;
-  Settle(EntN, EntNo, EntSld3N, EntSld3);
-  AddEntNo(kEntSld3, EntSld3N);
-  TJwwEntSld3& e = EntSld3[Grow(EntSld3, EntSld3N)];
-  GetWorkAttr(e.att);
+  if (!writer::Solid3Draws(ax1, ay1, ax2, ay2, ax3, ay3)) return;
+  TJwwEntSld3& e = AppendEntity(EntSld3, EntSld3N, kEntSld3);
   e.Color = w_SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -275,18 +217,12 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
                        double ay4) {
-  // Same decision order as the four-point solid command, so a stored solid
-  // is sent back exactly as it would have been drawn.
-  if (Coincide(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-  if (Coincide(ax1, ay1, ax3, ay3)) return;
-  if (Coincide(ax1, ay1, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-  if (Coincide(ax2, ay2, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-  if (Coincide(ax2, ay2, ax4, ay4)) return;
-  if (Coincide(ax3, ay3, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-  Settle(EntN, EntNo, EntSld4N, EntSld4);
-  AddEntNo(kEntSld4, EntSld4N);
-  TJwwEntSld4& e = EntSld4[Grow(EntSld4, EntSld4N)];
-  GetWorkAttr(e.att);
+  // The four-point solid command's own decision, so a stored solid is sent
+  // back exactly as it would have been drawn.
+  const writer::SolidShape s = writer::Solid4Shape(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+  if (s.n == 3) return A_Solid3(s.x[0], s.y[0], s.x[1], s.y[1], s.x[2], s.y[2]);
+  if (s.n != 4) return;
+  TJwwEntSld4& e = AppendEntity(EntSld4, EntSld4N, kEntSld4);
   e.Color = w_SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -300,7 +236,10 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
 
 namespace {
 
-void FillRound(TJwwEntSldC& e, double ax, double ay, double ar, double ah, double aka, double asa, double ada) {
+// The fields the circular and the ring solids share.
+template <class E>
+E& FillRound(E& e, int32_t color, double ax, double ay, double ar, double ah, double aka, double asa, double ada) {
+  e.Color = color;
   e.cx = ax;
   e.cy = ay;
   e.cr = ar;
@@ -308,20 +247,11 @@ void FillRound(TJwwEntSldC& e, double ax, double ay, double ar, double ah, doubl
   e.ka = aka;
   e.sa = asa;
   e.da = ada;
-}
-
-void FillRound(TJwwEntSldD& e, double ax, double ay, double ar, double ah, double aka, double asa, double ada) {
-  e.cx = ax;
-  e.cy = ay;
-  e.cr = ar;
-  e.he = ah;
-  e.ka = aka;
-  e.sa = asa;
-  e.da = ada;
+  return e;
 }
 
 bool RingRefused(double ar, double ah, double ari) {
-  return TooSmall(ar) || TooSmall(ari) || !(ari < ar - kEps) || IsZero(ah);
+  return TooSmall(ar) || TooSmall(ari) || !(ari < ar - kTol) || IsZero(ah);
 }
 
 }  // namespace
@@ -330,50 +260,26 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
                        int32_t acod) {
   if (TooSmall(ar) || IsZero(ah)) return;
   if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
-  Settle(EntN, EntNo, EntSldCN, EntSldC);
-  AddEntNo(kEntSldC, EntSldCN);
-  TJwwEntSldC& e = EntSldC[Grow(EntSldC, EntSldCN)];
-  GetWorkAttr(e.att);
-  e.Color = w_SlCol;
-  FillRound(e, ax, ay, ar, ah, aka, asa, ada);
-  e.fl = acod;
+  FillRound(AppendEntity(EntSldC, EntSldCN, kEntSldC), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl = acod;
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
   if (TooSmall(ar) || IsZero(ah)) return;
   if (acod != 0 && acod != 100) return;
-  Settle(EntN, EntNo, EntSldEN, EntSldE);
-  AddEntNo(kEntSldE, EntSldEN);
-  TJwwEntSldC& e = EntSldE[Grow(EntSldE, EntSldEN)];
-  GetWorkAttr(e.att);
-  e.Color = w_SlCol;
-  FillRound(e, ax, ay, ar, ah, aka, asa, ada);
-  e.fl = acod;
+  FillRound(AppendEntity(EntSldE, EntSldEN, kEntSldE), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl = acod;
 }
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
   if (RingRefused(ar, ah, ari)) return;
-  Settle(EntN, EntNo, EntSldON, EntSldO);
-  AddEntNo(kEntSldO, EntSldON);
-  TJwwEntSldD& e = EntSldO[Grow(EntSldO, EntSldON)];
-  GetWorkAttr(e.att);
-  e.Color = w_SlCol;
-  FillRound(e, ax, ay, ar, ah, aka, asa, ada);
-  e.ri = ari;
+  FillRound(AppendEntity(EntSldO, EntSldON, kEntSldO), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri = ari;
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
   if (RingRefused(ar, ah, ari)) return;
-  Settle(EntN, EntNo, EntSldGN, EntSldG);
-  AddEntNo(kEntSldG, EntSldGN);
-  TJwwEntSldD& e = EntSldG[Grow(EntSldG, EntSldGN)];
-  GetWorkAttr(e.att);
-  e.Color = w_SlCol;
-  FillRound(e, ax, ay, ar, ah, aka, asa, ada);
-  e.ri = ari;
+  FillRound(AppendEntity(EntSldG, EntSldGN, kEntSldG), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri = ari;
 }
 
 }  // namespace jw

@@ -1,4 +1,5 @@
-// Helpers shared by the command writer's files (not part of the public interface).
+// Helpers shared by the command writer's files and the store (not part of the
+// public interface).
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -30,12 +31,19 @@ inline std::u16string StandaloneText(std::u16string_view s) {
   return out;
 }
 
+// The one tolerance of the drawing commands and the appends that refuse what
+// they would drop.
 inline constexpr double kTol = 1e-10;
 
 // Two points coincide when both coordinate differences are strictly below the tolerance.
 inline bool Coincide(double x1, double y1, double x2, double y2) {
   return std::fabs(x2 - x1) < kTol && std::fabs(y2 - y1) < kTol;
 }
+
+inline bool IsZero(double v) { return std::fabs(v) <= kTol; }
+
+// Signed on purpose: a negative radius is as unusable as a zero one.
+inline bool TooSmall(double r) { return r <= kTol; }
 
 // Whether a drawing command writes its line. The commands and the
 // re-emitters ask the same question: an entity that draws nothing must send
@@ -46,12 +54,20 @@ inline bool CircleDraws(double r) { return r > kTol; }
 
 inline bool ArcDraws(double r, double h) { return r > kTol && std::fabs(h) > kTol; }
 
+inline bool IsBlankText(std::u16string_view m) { return RemoveSpaces(m).empty(); }
+
 inline bool TextDraws(double x2, double y2, const std::u16string& m) {
-  return !(std::fabs(x2) <= kTol && std::fabs(y2) <= kTol) && !RemoveSpaces(m).empty();
+  return !(IsZero(x2) && IsZero(y2)) && !IsBlankText(m);
 }
 
 inline bool DimDraws(double lx1, double ly1, double lx2, double ly2, double tx2, double ty2) {
-  return !Coincide(lx1, ly1, lx2, ly2) && !(std::fabs(tx2) <= kTol && std::fabs(ty2) <= kTol);
+  return !Coincide(lx1, ly1, lx2, ly2) && !(IsZero(tx2) && IsZero(ty2));
+}
+
+// A dimension's text: m, or its line's measured length when m is blank.
+inline std::u16string DimensionText(double lx1, double ly1, double lx2, double ly2, const std::u16string& m) {
+  if (!IsBlankText(m)) return m;
+  return FloatToText(DimensionLength(lx1, ly1, lx2, ly2));
 }
 
 inline bool Solid2Draws(double x1, double y1, double x2, double y2) { return !Coincide(x1, y1, x2, y2); }

@@ -138,9 +138,4 @@ bool EscapePressed();
 // Test seam: when set, EscapePressed returns the hook's answer instead.
 void SetEscapeHook(std::function<bool()> hook);
 
-// The system's default beep, and a modal box with one OK button (on Linux
-// the message goes to standard error).
-void MessageBeepDefault();
-void ShowMessageBox(const std::u16string& caption, const std::u16string& text);
-
 }  // namespace jw

@@ -2,6 +2,7 @@
 // and stamps, texts and their styles, points, marks, blocks and solids.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,45 @@ TEST(ReaderEntities, ArraysGrowInBlocksOfAThousand) {
   g = Load(text + "5 5 6 6\n");
   EXPECT_EQ(g->EntLine.Length(), 2000);
   EXPECT_EQ(g->EntLine[1000].x1, 5.0);
+}
+
+// A caller may write the public counts before a load. What the file brings is
+// still stored where the order list says, so S_EntAll sends it.
+TEST(ReaderEntities, EntitiesReadAfterCountsWrittenByTheCaller) {
+  struct Case {
+    const char* name;
+    void (*spoil)(jw::TJGdata&);
+    const char* file;
+    std::vector<std::string> sent;  // after the attributes of the first entity sent
+  };
+  // Texts keep the font the reader starts with.
+  const std::vector<std::string> oneCircle = {"ci 0 0 1", "ci 0 0 7"};
+  const Case cases[] = {
+      {"negative kind count", [](jw::TJGdata& g) { g.EntLineN = -5; }, "0 0 2 0\n", {"ci 0 0 1", "0 0 2 0"}},
+      // The order list then holds nothing before the new entity.
+      {"negative order-list count", [](jw::TJGdata& g) { g.EntN = -3; }, "ci 0 0 7\n", {"ci 0 0 7"}},
+      {"kind count past its array", [](jw::TJGdata& g) { g.EntCircN = 5000; }, "ci 0 0 7\n", oneCircle},
+      {"largest counts", [](jw::TJGdata& g) { g.EntCircN = INT32_MAX, g.EntN = INT32_MAX; }, "ci 0 0 7\n",
+       oneCircle},
+      {"negative text count", [](jw::TJGdata& g) { g.EntTextN = -2; }, "ch 0 0 1 0 \"t\n",
+       {"ci 0 0 1", "cn1", "cc0", "cn\"$<ＭＳ ゴシック>", "ch 0 0 1 0 \"", "t"}},
+      {"negative dimension count", [](jw::TJGdata& g) { g.EntDimN = -2; }, "msg\n0 0 3 4\ncs 0 0 1 0 \"5\n",
+       {"ci 0 0 1", "cn1", "cc0", "cn\"$<ＭＳ ゴシック>", "msg", "0 0 3 4", "cs 0 0 1 0 \"", "5"}},
+  };
+  for (const Case& c : cases) {
+    jw::TJGdata g;
+    g.LoadTempBytes(kBom + "ci 0 0 1\n");
+    c.spoil(g);
+    g.LoadTempBytes(kBom + c.file);
+    ASSERT_GT(g.EntN, 0) << c.name;
+    EXPECT_GE(g.EntNo[g.EntN - 1].no, 0) << c.name;
+    g.S_Init();
+    g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    std::vector<std::string> sent;
+    for (int32_t i = 0; i < g.t_MemN; ++i) sent.push_back(U8(g.t_Mem[i]));
+    ASSERT_GE(sent.size(), 4u) << c.name;  // lg, ly, lc, lt
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + 4, sent.end()), c.sent) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,20 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
-#include "PlatformTestSupport.h"
 #include "platform/Platform.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using jw::TextEncoding;
-using jwtest::Fixture;
 using jwtest::ReadBytes;
 using jwtest::U16;
 using jwtest::WriteBytes;
+
+std::u16string Fixture(const std::string& name) { return U16(jwtest::FixturePath("platform/" + name)); }
 
 const std::vector<std::u16string> kSampleLines = {u"lg0", u"ly0", u"cn\"$ＭＳ ゴシック", u"矩形 10 20"};
 
@@ -71,7 +74,7 @@ TEST(LoadTextFile, WhatCannotBeReadFails) {
   }
 }
 
-class ReadFileTest : public jwtest::TempDirTest {};
+class ReadFileTest : public jwtest::ScratchDirTest {};
 
 // Why a file is not read: the statuses every tool reports from.
 TEST_F(ReadFileTest, StatusOfWhatCannotBeRead) {
@@ -130,7 +133,7 @@ TEST_F(ReadFileTest, BytesExactlyInBlocksOfAnySize) {
   }
 }
 
-class WriteFileAtomicTest : public jwtest::TempDirTest {};
+class WriteFileAtomicTest : public jwtest::ScratchDirTest {};
 
 TEST_F(WriteFileAtomicTest, CreatesAndReplacesByteExact) {
   const fs::path target = dir_ / "JWC_TEMP.TXT";
@@ -216,7 +219,7 @@ TEST_F(WriteFileAtomicTest, WritesThroughASymbolicLink) {
 }
 #endif
 
-class FileExistsTest : public jwtest::TempDirTest {};
+class FileExistsTest : public jwtest::ScratchDirTest {};
 
 TEST_F(FileExistsTest, FilesCountFoldersDoNot) {
   WriteBytes(dir_ / "file.txt", "x");
@@ -242,7 +245,7 @@ TEST_F(FileExistsTest, LinksCountWhenTheirTargetIsAFile) {
 }
 #endif
 
-class DeleteFileTest : public jwtest::TempDirTest {};
+class DeleteFileTest : public jwtest::ScratchDirTest {};
 
 TEST_F(DeleteFileTest, DeletesFilesOnly) {
   WriteBytes(dir_ / "file.txt", "x");

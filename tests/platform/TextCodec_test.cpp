@@ -5,8 +5,12 @@
 #include <map>
 #include <set>
 
-#include "PlatformTestSupport.h"
 #include "platform/Platform.h"
+#include "support/TestSupport.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -376,7 +380,7 @@ bool WineRefuses(std::u16string_view text) {
 }
 
 Cp932Table LoadCp932Table() {
-  return Cp932Table(jwtest::ReadBytes(std::string(T638_FIXTURES) + "platform/cp932_table.bin"));
+  return Cp932Table(jwtest::FixtureBytes("platform/cp932_table.bin"));
 }
 
 TEST(Cp932Table, EveryOneAndTwoByteCodeDecodes) {

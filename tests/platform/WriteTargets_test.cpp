@@ -10,9 +10,9 @@
 #include <optional>
 #include <thread>
 
-#include "PlatformTestSupport.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Platform.h"
+#include "support/TestSupport.h"
 #include "util/Utf.h"
 
 #ifdef _WIN32
@@ -43,7 +43,7 @@ std::string LongAnswer() {
   return s;
 }
 
-class WriteTargetsTest : public jwtest::TempDirTest {};
+class WriteTargetsTest : public jwtest::ScratchDirTest {};
 
 #ifndef _WIN32
 
@@ -148,7 +148,9 @@ TEST_F(WriteTargetsTest, FifoWithAReaderGetsTheWholeAnswer) {
   const std::string answer = LongAnswer();
   FifoReader reader(fifo, false);
   EXPECT_TRUE(jw::WriteFileAtomic(U16(fifo), answer));
-  EXPECT_EQ(reader.Finish(), answer);
+  const std::string got = reader.Finish();
+  // Not EXPECT_EQ: a megabyte printed in full helps nobody.
+  EXPECT_TRUE(got == answer) << "the reader got " << got.size() << " of " << answer.size() << " bytes";
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
@@ -363,18 +365,28 @@ TEST_F(WriteTargetsTest, NamedPipeWithAReaderGetsTheWholeAnswer) {
                                      PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   std::string got;
+  std::atomic<bool> done{false};
   std::thread reader([&] {
-    if (!::ConnectNamedPipe(server, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED) return;
-    char buf[65536];
-    DWORD n = 0;
-    while (::ReadFile(server, buf, sizeof buf, &n, nullptr) && n > 0) got.append(buf, n);
+    if (::ConnectNamedPipe(server, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED) {
+      char buf[65536];
+      DWORD n = 0;
+      while (::ReadFile(server, buf, sizeof buf, &n, nullptr) && n > 0) got.append(buf, n);
+    }
+    done = true;
   });
   const std::string answer = LongAnswer();
   // The server may not wait for a client yet: the pipe exists from its creation on.
   EXPECT_TRUE(jw::WriteFileAtomic(name, answer));
+  // A writer that never came leaves the server waiting for a client: be one.
+  for (int i = 0; i < 1000 && !done; ++i) {
+    HANDLE client = ::CreateFileW(reinterpret_cast<const wchar_t*>(name.c_str()), GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    if (client != INVALID_HANDLE_VALUE) ::CloseHandle(client);
+    ::Sleep(10);
+  }
   reader.join();
   ::CloseHandle(server);
-  EXPECT_EQ(got, answer);
+  EXPECT_TRUE(got == answer) << "the server got " << got.size() << " of " << answer.size() << " bytes";
   EXPECT_FALSE(jw::DeleteFileSafe(name));
   EXPECT_TRUE(Entries().empty());
 }

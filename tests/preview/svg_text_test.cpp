@@ -1,7 +1,10 @@
 // The picture as text: structure, styles, escaping, numbers, captions,
 // sinks and hostile values.
+#include <algorithm>
 #include <limits>
-#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "PreviewSupport.h"
 
@@ -101,9 +104,24 @@ TEST(SvgText, CharactersXmlForbidsBecomeReplacementCharacters) {
       << svg;
 }
 
+// The runs of digits, points and minus signs in s, in order.
+std::vector<std::string> NumberRuns(std::string_view s) {
+  std::vector<std::string> runs;
+  const auto inRun = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; };
+  for (std::size_t i = 0; i < s.size();) {
+    if (!inRun(s[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t b = i;
+    while (i < s.size() && inRun(s[i])) ++i;
+    runs.emplace_back(s.substr(b, i - b));
+  }
+  return runs;
+}
+
 TEST(SvgText, NumbersKeepAHundredThousandthOfThePicture) {
   const std::string drawing = "0 0 3 1\r\n0 0 1 3\r\n0 0 0.1234567 0.7654321\r\n";
-  const std::regex number("[-0-9.]+");
   for (const auto& [size, decimals] : {std::pair{1000, 2}, {100, 3}, {20000, 1}}) {
     SvgOptions o;
     o.size = size;
@@ -111,8 +129,7 @@ TEST(SvgText, NumbersKeepAHundredThousandthOfThePicture) {
     const auto d = svg.find(" d=\"");
     const std::string path = svg.substr(d + 4, svg.find('"', d + 4) - d - 4);
     int most = 0;
-    for (auto it = std::sregex_iterator(path.begin(), path.end(), number); it != std::sregex_iterator(); ++it) {
-      const std::string n = it->str();
+    for (const std::string& n : NumberRuns(path)) {
       const auto dot = n.find('.');
       if (dot != std::string::npos) {
         most = std::max(most, static_cast<int>(n.size() - dot - 1));
@@ -242,8 +259,11 @@ TEST_P(SvgHostile, GivesAPictureWithinItsBox) {
     EXPECT_NE(svg.find(GetParam().path), std::string::npos) << svg;
   }
   // Every number of the picture is small: nothing overflows a renderer.
-  const std::regex big("[0-9]{7,}");
-  EXPECT_FALSE(std::regex_search(svg, big)) << svg;
+  for (const std::string& n : NumberRuns(svg)) {
+    std::size_t digits = 0, run = 0;
+    for (const char c : n) digits = std::max(digits, run = c >= '0' && c <= '9' ? run + 1 : 0);
+    EXPECT_LT(digits, 7u) << n;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

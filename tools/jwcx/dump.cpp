@@ -71,6 +71,8 @@ void Each(JsonWriter& j, const char* key, const auto& arr, int32_t count, auto&&
   j.EndArray();
 }
 
+}  // namespace
+
 void Dump(JsonWriter& j, const jw::TJGdata& g) {
   j.BeginObject();
   j.Member("MojiCode", g.MojiCode);
@@ -308,8 +310,6 @@ void Dump(JsonWriter& j, const jw::TJGdata& g) {
   j.EndObject();
   j.EndObject();
 }
-
-}  // namespace
 
 int DumpCommand(const Args& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {

@@ -356,6 +356,13 @@ bool IsValidUtf8(std::string_view s) { return jw::Utf16ToUtf8(jw::Utf8ToUtf16(s)
 
 }  // namespace
 
+std::vector<ScriptSignature> ScriptSignatures() {
+  std::vector<ScriptSignature> out;
+  for (const Op& op : kOps) out.push_back({op.name, op.sig});
+  for (const Field& f : kFields) out.push_back({std::string("set ") + f.name, std::string(1, f.kind)});
+  return out;
+}
+
 bool ParseScript(std::string_view text, std::vector<ScriptCall>& calls, ScriptError& err) {
   calls.clear();
   const jw::DetectedEncoding detected = jw::DetectEncoding(text);

@@ -32,4 +32,13 @@ struct ScriptError {
 // False, with the first error, when any line is wrong; nothing is executed.
 bool ParseScript(std::string_view text, std::vector<ScriptCall>& calls, ScriptError& err);
 
+// What a script can call: each operation with its argument kinds (i integer,
+// r real, b true or false, t text), one entry per overload, and each field
+// `set` reaches as "set FIELD" with the kind of its value.
+struct ScriptSignature {
+  std::string name;
+  std::string kinds;
+};
+std::vector<ScriptSignature> ScriptSignatures();
+
 }  // namespace jwcx

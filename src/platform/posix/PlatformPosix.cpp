@@ -349,18 +349,4 @@ OutOfMemoryExit::~OutOfMemoryExit() {
   std::memcpy(oomMessage, previousMessage_, sizeof oomMessage);
 }
 
-void MessageBeepDefault() {}
-
-void ShowMessageBox(const std::u16string& caption, const std::u16string& text) {
-  (void)caption;
-  try {
-    std::string line;
-    AppendUtf16ToUtf8(line, text);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-  } catch (...) {
-  }
-}
-
 }  // namespace jw

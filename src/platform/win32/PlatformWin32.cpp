@@ -284,10 +284,4 @@ OutOfMemoryExit::~OutOfMemoryExit() {
   std::memcpy(oomMessage, previousMessage_, sizeof oomMessage);
 }
 
-void MessageBeepDefault() { ::MessageBeep(0xFFFF); }
-
-void ShowMessageBox(const std::u16string& caption, const std::u16string& text) {
-  ::MessageBoxW(::GetActiveWindow(), Wide(text), Wide(caption), MB_OK);
-}
-
 }  // namespace jw

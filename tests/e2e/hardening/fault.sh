@@ -8,13 +8,8 @@
 # exits normally with its documented status (2 when memory runs out), no
 # temporary file stays behind, and a file is either replaced whole or left
 # exactly as it was (rewritten in place: whole, or empty).
-set -uo pipefail
-case_=$1
-work=$2
-here=$(dirname "$0")
-. "$here/common.sh"
-rm -rf "$work" && mkdir -p "$work"
-cd "$work" || exit 1
+. "$(dirname "$0")/common.sh"
+begin_case "$@"
 
 ok_args=(--width 100 --height 50 --place 4)
 

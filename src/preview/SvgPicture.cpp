@@ -1,0 +1,240 @@
+// The document: its frame, the drawing's layer groups, the answer on top and
+// the caption that says what the answer adds.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "preview/SvgRenderer.h"
+
+namespace jw::preview::detail {
+
+namespace {
+
+std::string ShortNumber(double v) {
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// A host name without the blanks the format leaves around it.
+std::u16string_view Trimmed(std::u16string_view s) {
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\u3000'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+void Renderer::LayerOpen(int32_t g, int32_t l) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const bool layer = l >= 0;
+  out_.Raw("<g id=\"lg");
+  out_.Char(kHex[g]);
+  if (layer) {
+    out_.Raw("-ly");
+    out_.Char(kHex[l]);
+  }
+  out_.Raw("\" inkscape:groupmode=\"layer\" inkscape:label=\"");
+  out_.Raw(layer ? "ly" : "lg");
+  out_.Char(kHex[layer ? l : g]);
+  const TJGdata& d = *drawing_.g;
+  const int32_t i = layer ? g * 16 + l : g;
+  const TJwwArray<std::u16string>& names = layer ? d.LayName : d.LGrpName;
+  const TJwwArray<int32_t>& states = layer ? d.LayStat : d.LGrpStat;
+  const std::u16string_view name = names.Valid(i) ? Trimmed(names[i]) : std::u16string_view();
+  if (!name.empty()) {
+    out_.Char(' ');
+    out_.Text(name);
+  }
+  out_.Raw("\" data-state=\"");
+  out_.Int(states.Valid(i) ? states[i] : 0);
+  out_.Raw("\">\n");
+  if (!name.empty()) {
+    out_.Raw("<title>");
+    out_.Text(name);
+    out_.Raw("</title>\n");
+  }
+}
+
+int32_t Renderer::Placed(const Source& src, const TJwwEntNo& e) const {
+  Box box;
+  const TJwwEntAttr* att = nullptr;
+  if (!Measure(src, e, box, att) || !box.Usable()) return -1;
+  return Clamp15(att->LGrp) * 16 + Clamp15(att->Lay);
+}
+
+void Renderer::Layers(const std::vector<LayerMask>& masks, const std::array<int64_t, 256>& counts) {
+  const TJGdata& d = *drawing_.g;
+  const int32_t n = OrderCount(d);
+  int32_t openGroup = -1;
+  for (int32_t key = 0; key < 256 && out_.Ok(); ++key) {
+    if (counts[static_cast<size_t>(key)] == 0) continue;
+    const int32_t g = key >> 4, l = key & 15;
+    if (g != openGroup) {
+      if (openGroup >= 0) out_.Raw("</g>\n");
+      LayerOpen(g, -1);
+      openGroup = g;
+    }
+    LayerOpen(g, l);
+    for (std::size_t blk = 0; blk < masks.size() && out_.Ok(); ++blk) {
+      if (!masks[blk].Has(key)) continue;
+      const int32_t from = static_cast<int32_t>(blk) * kMaskBlock, to = std::min(n, from + kMaskBlock);
+      for (int32_t i = from; i < to; ++i) {
+        if (LayerKey(d, d.EntNo[i]) == key && Placed(drawing_, d.EntNo[i]) == key) DrawEntity(drawing_, d.EntNo[i]);
+      }
+    }
+    EndRun();
+    out_.Raw("</g>\n");
+  }
+  if (openGroup >= 0) out_.Raw("</g>\n");
+}
+
+SvgStatus Renderer::Run(SvgSummary& summary) {
+  const TJGdata& d = *drawing_.g;
+  const int32_t n = OrderCount(d);
+  // Pass 1: what has a place, where it is, and which layers each block of
+  // the order list draws into.
+  std::vector<LayerMask> masks(static_cast<size_t>((n + kMaskBlock - 1) / kMaskBlock));
+  std::array<int64_t, 256> counts{};
+  Box content;
+  for (int32_t i = 0; i < n; ++i) {
+    Box box;
+    const TJwwEntAttr* att = nullptr;
+    if (!Measure(drawing_, d.EntNo[i], box, att)) continue;
+    if (!box.Usable()) {
+      ++summary.leftOut;
+      continue;
+    }
+    content.Add(box);
+    const int32_t key = Clamp15(att->LGrp) * 16 + Clamp15(att->Lay);
+    masks[static_cast<size_t>(i / kMaskBlock)].Set(key);
+    ++counts[static_cast<size_t>(key)];
+    ++summary.drawn;
+  }
+
+  const int32_t an = answer_.g ? OrderCount(*answer_.g) : 0;
+  std::vector<bool> answerPlaced(static_cast<size_t>(an), false);
+  bool answerScales = false;
+  double oneScale = 0;
+  bool manyScales = false;
+  for (int32_t i = 0; i < an; ++i) {
+    Box box;
+    const TJwwEntAttr* att = nullptr;
+    if (!Measure(answer_, answer_.g->EntNo[i], box, att)) continue;
+    if (!box.Usable()) {
+      ++summary.leftOut;
+      continue;
+    }
+    content.Add(box);
+    answerPlaced[static_cast<size_t>(i)] = true;
+    ++summary.answerDrawn;
+    const double s = answer_.Scale(att->LGrp);
+    if (answerScales && s != oneScale) manyScales = true;
+    answerScales = true;
+    oneScale = s;
+  }
+  Box paper;
+  if (options_.paper) {
+    const double s = drawing_.Scale(d.CurLGrp);
+    const double hx = std::fabs(d.ZumenXsize) * 0.5 * s, hy = std::fabs(d.ZumenYsize) * 0.5 * s;
+    if (Finite(hx) && Finite(hy)) {
+      paper.Add(-hx, -hy);
+      paper.Add(hx, hy);
+      content.Add(paper);
+    }
+  }
+
+  // The caption: what the answer does.
+  std::string& caption = summary.caption;
+  auto part = [&caption](std::string_view s) {
+    if (!caption.empty()) caption += "; ";
+    caption += s;
+  };
+  if (drawing_.paper) part("drawing in paper size (bz), placed at the scale of each layer group");
+  if (answer_.g) {
+    if (summary.answerDrawn == 0) {
+      part("answer: no change");
+    } else {
+      std::string s = "answer: " + std::to_string(summary.answerDrawn) + (summary.answerDrawn == 1 ? " entity" : " entities");
+      if (answer_.paper) {
+        s += " in paper size (bz), placed at ";
+        s += manyScales ? "the scale of each layer group" : "1:" + ShortNumber(oneScale);
+      }
+      part(s);
+    }
+  }
+  if (summary.leftOut > 0) {
+    part(std::to_string(summary.leftOut) + (summary.leftOut == 1 ? " entity" : " entities") +
+         " left out (values out of range)");
+  }
+
+  Frame(content, !caption.empty());
+
+  // Pass 2: the picture.
+  out_.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" width=\"");
+  out_.Int(static_cast<int64_t>(width_));
+  out_.Raw("\" height=\"");
+  out_.Int(static_cast<int64_t>(height_));
+  out_.Raw("\" viewBox=\"0 0 ");
+  out_.Int(static_cast<int64_t>(width_));
+  out_.Char(' ');
+  out_.Int(static_cast<int64_t>(height_));
+  out_.Raw("\" xml:space=\"preserve\">\n<title>");
+  if (!d.ZumenFile.empty()) out_.Text(d.ZumenFile);
+  else out_.Raw("drawing");
+  out_.Raw("</title>\n");
+  if (!caption.empty()) {
+    out_.Raw("<desc>");
+    out_.Utf8Text(caption);
+    out_.Raw("</desc>\n");
+  }
+  out_.Raw("<rect id=\"background\" width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
+  if (!paper.Empty()) {
+    out_.Raw("<rect id=\"paper\" x=\"");
+    Num(X(paper.x1));
+    out_.Raw("\" y=\"");
+    Num(Y(paper.y2));
+    out_.Raw("\" width=\"");
+    Num(X(paper.x2) - X(paper.x1));
+    out_.Raw("\" height=\"");
+    Num(Y(paper.y1) - Y(paper.y2));
+    out_.Raw("\" fill=\"none\" stroke=\"#a0a0a0\" stroke-width=\"");
+    Num(Px(1));
+    out_.Raw("\"/>\n");
+  }
+
+  out_.Raw("<g id=\"drawing\" fill=\"none\" stroke-linejoin=\"round\">\n");
+  Layers(masks, counts);
+  out_.Raw("</g>\n");
+
+  if (answer_.g) {
+    highlight_ = true;
+    out_.Raw("<g id=\"answer\" inkscape:groupmode=\"layer\" inkscape:label=\"answer\" fill=\"none\" "
+             "stroke-linejoin=\"round\">\n<title>answer</title>\n");
+    for (int32_t i = 0; i < an && out_.Ok(); ++i) {
+      if (answerPlaced[static_cast<size_t>(i)]) DrawEntity(answer_, answer_.g->EntNo[i]);
+    }
+    EndRun();
+    out_.Raw("</g>\n");
+    highlight_ = false;
+  }
+  if (!caption.empty()) {
+    out_.Raw("<text id=\"caption\" x=\"");
+    Num(Grid(margin_));
+    out_.Raw("\" y=\"");
+    Num(Grid(height_ - 8 * unit_));
+    out_.Raw("\" font-size=\"");
+    Num(Px(14));
+    out_.Raw("\" fill=\"#000000\" font-family=\"sans-serif\">");
+    out_.Utf8Text(caption);
+    out_.Raw("</text>\n");
+  }
+  out_.Raw("</svg>\n");
+  out_.Flush();
+  return out_.Ok() ? SvgStatus::Ok : SvgStatus::SinkFailed;
+}
+
+}  // namespace jw::preview::detail

@@ -1,0 +1,108 @@
+// The renderer: places a drawing and an answer in one frame and writes them
+// as SVG paths, texts and layer groups. Its members are spread by concern:
+// SvgRenderer.cpp (frame and path elements), SvgDraw.cpp (the entity kinds),
+// SvgPicture.cpp (the document, its layers and caption).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "exchange/JwwGaibu.h"
+#include "preview/Svg.h"
+#include "preview/SvgExtents.h"
+#include "preview/SvgGeometry.h"
+#include "preview/SvgOut.h"
+
+namespace jw::preview::detail {
+
+struct StrokeStyle {
+  uint32_t rgb = 0;
+  std::string_view dash;
+  int64_t width = 0;  // on the number grid
+  bool operator==(const StrokeStyle& o) const { return rgb == o.rgb && dash == o.dash && width == o.width; }
+};
+
+// The layers present in one block of kBlock entities of the order list: a
+// key per entity would cost more memory than the reader's own load.
+constexpr int32_t kMaskBlock = 256;
+struct LayerMask {
+  uint64_t bits[4] = {};
+  void Set(int32_t key) { bits[key >> 6] |= uint64_t{1} << (key & 63); }
+  bool Has(int32_t key) const { return (bits[key >> 6] >> (key & 63)) & 1; }
+};
+
+class Renderer {
+ public:
+  Renderer(const TJGdata& drawing, const TJGdata* answer, const SvgOptions& options, SvgSink& sink)
+      : drawing_{&drawing, &drawing.LGrpScale, drawing.Zusun},
+        answer_{answer, &drawing.LGrpScale, answer != nullptr && answer->Zusun},
+        options_(options),
+        out_(sink) {}
+
+  SvgStatus Run(SvgSummary& summary);
+
+ private:
+  // ---- placing ----
+  void Frame(const Box& content, bool caption);
+  int64_t X(double x) const { return Grid((x * 0.5 - minX_ * 0.5) * k_ + margin_); }
+  int64_t Y(double y) const { return Grid((maxY_ * 0.5 - y * 0.5) * k_ + margin_); }
+  int64_t Len(double d) const { return Grid(d * 0.5 * k_); }
+  int64_t Px(double px) const { return Grid(px * unit_); }
+  int64_t Grid(double v) const {
+    v *= gridScale_;
+    if (!(v > -1e15)) v = -1e15;
+    if (!(v < 1e15)) v = 1e15;
+    return static_cast<int64_t>(v < 0 ? v - 0.5 : v + 0.5);
+  }
+  void Num(int64_t v) { out_.Fixed(v, decimals_); }
+  void Pair(int64_t x, int64_t y) {
+    Num(x);
+    out_.Char(' ');
+    Num(y);
+  }
+
+  // ---- elements ----
+  void EndRun();
+  void StrokeRun(const StrokeStyle& s);
+  void FillRun(uint32_t rgb);
+  void MoveTo(int64_t x, int64_t y);
+  void LineTo(int64_t x, int64_t y);
+  void Segment(double x1, double y1, double x2, double y2);
+  void EllipsePath(const Ellipse& e, bool moveFirst);
+  void Disc(double x, double y, double rpx);
+
+  // ---- entities ----
+  struct Draw;
+  uint32_t Colour(int32_t code) const { return highlight_ ? options_.answerColour : DrawColour(code); }
+  uint32_t SolidColour(const TJwwEntAttr& att, int32_t color) const;
+  StrokeStyle Stroke(uint32_t rgb, int32_t ltp, int32_t wid, double minPx) const;
+  void Text(const TJwwEntText& t, const Source& src);
+  void DrawEntity(const Source& src, const TJwwEntNo& e);
+
+  // ---- the document ----
+  // Where a drawing entity goes: its layer key (group × 16 + layer) when it
+  // has a place in the picture, else -1.
+  int32_t Placed(const Source& src, const TJwwEntNo& e) const;
+  void Layers(const std::vector<LayerMask>& masks, const std::array<int64_t, 256>& counts);
+  // Opens the group of layer group g, or with l >= 0 the group of its layer l.
+  void LayerOpen(int32_t g, int32_t l);
+
+  Source drawing_, answer_;
+  const SvgOptions& options_;
+  Out out_;
+
+  double minX_ = 0, maxY_ = 0, k_ = 1, margin_ = 0, unit_ = 1, gridScale_ = 100;
+  int decimals_ = 2;
+  double width_ = 0, height_ = 0;
+  bool highlight_ = false;
+
+  enum class Run { None, Stroke, Fill } run_ = Run::None;
+  StrokeStyle stroke_;
+  uint32_t fill_ = 0;
+  int32_t runSegments_ = 0;
+  bool haveEnd_ = false;
+  int64_t endX_ = 0, endY_ = 0;
+};
+
+}  // namespace jw::preview::detail
