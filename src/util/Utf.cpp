@@ -79,25 +79,13 @@ void AppendUtf16ToUtf8(std::string& out, std::u16string_view text) {
     while (p < stop) {
       detail::NarrowAscii(p, stop, o);
       if (p == stop) break;
-      std::uint32_t c = *p++;
+      char32_t c = *p++;
       if (detail::IsHighSurrogate(static_cast<char16_t>(c)) && p < end && detail::IsLowSurrogate(*p)) {
         c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00u);
       } else if (c >= 0xD800 && c <= 0xDFFF) {
         c = kReplacementCharacter;
       }
-      if (c < 0x800) {
-        *o++ = static_cast<char>(0xC0 | (c >> 6));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        *o++ = static_cast<char>(0xE0 | (c >> 12));
-        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        *o++ = static_cast<char>(0xF0 | (c >> 18));
-        *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-      }
+      o = EncodeUtf8(c, o);
     }
   });
 }
