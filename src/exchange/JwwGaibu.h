@@ -314,9 +314,6 @@ class TJGdata {
   // A text's base code, style, sizes and colour from the working text style.
   void StyleText(TJwwEntText& t) const;
 
-  // ---- reader ----
-  void ParseTempLine(std::u16string_view line);
-
   // ---- attribute codes ----
   int32_t MapCol(int32_t col);
   int32_t MapLtp(int32_t ltp);

@@ -31,9 +31,16 @@ jwcx_read_case(stat CMD stat FILE ${jwcx_read_dir}/sample.txt
 jwcx_read_case(stat_utf16 CMD stat FILE ${jwcx_read_fixtures}/enc_utf16be.txt
                STDOUT "^encoding: UTF-16BE\nlines: 3\n.*EntTextN: 1\n")
 
-# A missing file: one clear message and exit status 2, from each command.
+# A missing file or a folder: one clear message and exit status 2, from each command.
 foreach(cmd dump lint stat)
   jwcx_read_case(${cmd}_missing CMD ${cmd} FILE ${jwcx_read_dir}/no_such_file.txt RC 2
                  STDERR "^jwcx ${cmd}: [^\n]*no_such_file\\.txt: no such file\n$")
-  jwcx_read_case(${cmd}_folder CMD ${cmd} FILE ${jwcx_read_dir} RC 2 STDERR "^jwcx ${cmd}: [^\n]*: no such file\n$")
+  jwcx_read_case(${cmd}_folder CMD ${cmd} FILE ${jwcx_read_dir} RC 2 STDERR "^jwcx ${cmd}: [^\n]*: not a file\n$")
 endforeach()
+
+# jwcx itself: the exit statuses are documented, and an unknown command is a
+# failure line like any other, followed by the usage.
+jwcx_read_case(help CMD --help FILE ""
+               STDOUT "usage: jwcx COMMAND.*\nExit status:\n  0  done\n  1  [^\n]*\n.*  2  wrong usage")
+jwcx_read_case(unknown_command CMD frob FILE ${jwcx_read_dir}/sample.txt RC 2
+               STDERR "^jwcx: unknown command 'frob'\n\nusage: jwcx COMMAND")

@@ -60,10 +60,11 @@ jwcx_reemit_case(missing_answer IN ${store}/curves.txt ARGS "{IN}" RC 2 NO_ANSWE
 jwcx_reemit_case(extra_argument IN ${store}/curves.txt ARGS "{IN}|{OUT}|more" RC 2 NO_ANSWER
                  STDERR "unexpected argument 'more'")
 jwcx_reemit_case(missing_exchange IN ${store}/no-such-file.txt ARGS "{IN}|{OUT}" RC 2 NO_ANSWER
-                 STDERR "cannot read '.*no-such-file.txt'")
-jwcx_reemit_case(exchange_is_a_folder IN ${store} ARGS "{IN}|{OUT}" RC 2 NO_ANSWER STDERR "cannot read")
+                 STDERR "^jwcx reemit: [^\n]*no-such-file\\.txt: no such file\n$")
+jwcx_reemit_case(exchange_is_a_folder IN ${store} ARGS "{IN}|{OUT}" RC 2 NO_ANSWER
+                 STDERR "^jwcx reemit: [^\n]*: not a file\n$")
 jwcx_reemit_case(answer_folder_missing IN ${store}/curves.txt ARGS "{IN}|{OUT}/no/such/folder" RC 1
-                 STDERR "cannot write")
+                 STDERR "^jwcx reemit: [^\n]*no/such/folder: cannot be written\n$")
 
 # Progress needs a terminal: `script` gives the program one (native only).
 t638_e2e_case(jwcx_reemit.progress_on_a_terminal PROGRAM jwcx CHECK ${jwcx_reemit_dir}/progress.cmake NATIVE

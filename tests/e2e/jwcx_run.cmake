@@ -68,7 +68,7 @@ jwcx_run_case(error_stdin SCRIPT ${err}/arity.jwcx STDIN RC 2
 
 # Wrong usage and files that cannot be read or written.
 jwcx_run_case(help ARGS "--help" STDOUT "usage: jwcx run \\[--in EXCHANGE\\] --out ANSWER \\[SCRIPT\\].*Example")
-jwcx_run_case(missing_script ARGS "--out|{OUT}|{WORK}/none.jwcx" RC 2 STDERR "cannot read script '.*none\\.jwcx'")
+jwcx_run_case(missing_script ARGS "--out|{OUT}|{WORK}/none.jwcx" RC 2 STDERR "^jwcx run: [^\n]*none\\.jwcx: no such file\n$")
 jwcx_run_case(missing_out SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "{SCRIPT}" RC 2
               STDERR "--out ANSWER is required" NATIVE)
 jwcx_run_case(unknown_option SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--fast|--out|{OUT}|{SCRIPT}" RC 2
@@ -76,16 +76,16 @@ jwcx_run_case(unknown_option SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--fast|
 jwcx_run_case(two_scripts SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--out|{OUT}|{SCRIPT}|{SCRIPT}" RC 2
               STDERR "more than one script" NATIVE)
 jwcx_run_case(missing_exchange SCRIPT ${jwcx_run_dir}/rectangle.jwcx IN ${jwcx_run_dir}/none.txt RC 2
-              STDERR "cannot read exchange file '.*none\\.txt'")
+              STDERR "^jwcx run: [^\n]*none\\.txt: no such file\n$")
 jwcx_run_case(unwritable_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx OUT missing/answer.txt RC 1
-              STDERR "cannot write answer file '.*missing/answer\\.txt'")
+              STDERR "^jwcx run: [^\n]*missing/answer\\.txt: cannot be written\n$")
 
 # Answers that are not regular files are written into, never replaced, and a
 # failed write never deletes them: a device that takes everything, one that
 # refuses everything, a FIFO with a reader, and Windows' own null device.
 jwcx_run_case(node_null SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE null)
 jwcx_run_case(node_full SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE full RC 1
-              STDERR "cannot write answer file '.*answer\\.txt'")
+              STDERR "^jwcx run: [^\n]*answer\\.txt: cannot be written\n$")
 jwcx_run_case(node_fifo SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE fifo EXPECT ${jwcx_run_dir}/rectangle.answer)
 jwcx_run_case(nul_device SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--out|NUL|{SCRIPT}" WINE)
 
@@ -94,7 +94,7 @@ jwcx_run_case(nul_device SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--out|NUL|{
 jwcx_run_case(locked_folder SCRIPT ${jwcx_run_dir}/rectangle.jwcx LOCK BEFORE "the host's exchange file, longer than the answer\r\n"
               EXPECT ${jwcx_run_dir}/rectangle.answer)
 jwcx_run_case(locked_folder_no_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx LOCK RC 1
-              STDERR "cannot write answer file")
+              STDERR "answer\\.txt: cannot be written")
 
 # Reals beyond a Double are script errors like any mistyped number; the text
 # of the largest Double and values that round to 0 are not.

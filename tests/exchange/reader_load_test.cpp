@@ -26,7 +26,7 @@ TEST_P(EncodingTest, SameRecordsFromEveryEncodingAndMojiCodeOnlyForUtf8) {
   const EncodingCase& c = GetParam();
   jw::TJGdata g;
   jw::TJwwReader reader(g);
-  ASSERT_TRUE(reader.LoadFile(Fixture(c.file)));
+  ASSERT_EQ(reader.LoadFile(Fixture(c.file)), jw::ReadStatus::Ok);
   EXPECT_EQ(reader.Encoding(), c.encoding);
   EXPECT_EQ(reader.LineCount(), 3);
   EXPECT_EQ(g.MojiCode, c.mojiCode);
@@ -70,10 +70,32 @@ TEST(ReaderLoad, OpenTempFileReportsWhetherTheFileWasRead) {
   EXPECT_FALSE(folder.OpenTempFile(u""));
 }
 
+// The load says why a file was not read; nothing of it is then interpreted.
+TEST(ReaderLoad, LoadFileTellsWhyNothingWasRead) {
+  const struct {
+    std::u16string path;
+    jw::ReadStatus status;
+  } cases[] = {
+      {Fixture("enc_utf8_bom.txt"), jw::ReadStatus::Ok},
+      {Fixture("no_such_file.txt"), jw::ReadStatus::Missing},
+      {u"", jw::ReadStatus::Missing},
+      {U(std::string(T638_FIXTURES) + "reader"), jw::ReadStatus::NotAFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(U8(c.path));
+    jw::TJGdata g;
+    g.MojiCode = true;
+    jw::TJwwReader reader(g);
+    EXPECT_EQ(reader.LoadFile(c.path), c.status);
+    EXPECT_EQ(g.MojiCode, c.status == jw::ReadStatus::Ok);
+    EXPECT_EQ(reader.LineCount(), c.status == jw::ReadStatus::Ok ? 3 : 0);
+  }
+}
+
 TEST(ReaderLoad, CrLfAndLoneCrOrLfEndLinesAndAFinalBreakAddsNoLine) {
   jw::TJGdata g;
   jw::TJwwReader reader(g);
-  ASSERT_TRUE(reader.LoadFile(Fixture("line_ends.txt")));
+  ASSERT_EQ(reader.LoadFile(Fixture("line_ends.txt")), jw::ReadStatus::Ok);
   EXPECT_EQ(reader.LineCount(), 5);  // the blank line counts, the missing final break does not matter
   EXPECT_EQ(g.Jikukaku, 1.0);
   EXPECT_EQ(g.ZumenXsize, 2.0);
@@ -142,7 +164,7 @@ TEST(ReaderLoad, LargeFilesReadTheSameWhereverBlocksEnd) {
         }
         jw::TJGdata g;
         jw::TJwwReader r(g);
-        ASSERT_TRUE(r.LoadFile(TempFile(dir, bytes)));
+        ASSERT_EQ(r.LoadFile(TempFile(dir, bytes)), jw::ReadStatus::Ok);
         check(r, g, "file");
       }
     }

@@ -51,6 +51,31 @@ TEST(DecodeText, ByteOrderMarkChoosesTheEncodingAndIsDropped) {
   for (const auto& c : cases) ExpectDecodes(c);
 }
 
+// The one place a byte-order mark is recognised: the reader, the settings
+// and the script loader all ask here.
+TEST(DetectEncoding, MarkAndItsLength) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    std::size_t mark;
+  } cases[] = {
+      {"utf8", "\xEF\xBB\xBFlg0", TextEncoding::Utf8, 3},
+      {"utf16le", std::string("\xFF\xFE\0\0", 4), TextEncoding::Utf16LE, 2},
+      {"utf16be", "\xFE\xFF", TextEncoding::Utf16BE, 2},
+      {"part of the utf8 mark", "\xEF\xBB", TextEncoding::Ansi, 0},
+      {"utf8 mark not at the start", " \xEF\xBB\xBF", TextEncoding::Ansi, 0},
+      {"one byte of a utf16 mark", "\xFF", TextEncoding::Ansi, 0},
+      {"nothing", "", TextEncoding::Ansi, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const jw::DetectedEncoding d = jw::DetectEncoding(c.bytes);
+    EXPECT_EQ(d.encoding, c.encoding);
+    EXPECT_EQ(d.markLength, c.mark);
+  }
+}
+
 TEST(DecodeText, BadUtf8BecomesReplacementCharacters) {
   const DecodeCase cases[] = {
       {"lone continuation", "\xEF\xBB\xBF" "a\x80" "b", TextEncoding::Utf8, u"a\uFFFDb"},

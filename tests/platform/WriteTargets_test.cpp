@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/AtomicFileWriter.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
 #include "util/Utf.h"
@@ -299,6 +300,31 @@ TEST_F(WriteTargetsTest, ImmutableFolderGetsTheFileRewrittenInPlace) {
   // A new file cannot be made there at all, in place or otherwise.
   EXPECT_FALSE(jw::WriteFileAtomic(U16(dir_ / "new.txt"), "hq\r\n"));
   EXPECT_EQ(Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
+// Written in pieces where it is, the file holds all of them or, abandoned
+// part way, nothing: never a part taken for the whole.
+TEST_F(WriteTargetsTest, InPlaceStreamHoldsAllOrNothing) {
+  const fs::path target = dir_ / "out.svg";
+  WriteBytes(target, "the old picture\r\n");
+  const ino_t before = InodeOf(target);
+  ImmutableFolder lock(dir_);
+  if (!lock.Set()) GTEST_SKIP() << "cannot mark a folder immutable here: " << lock.Error();
+  {
+    jw::AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(U16(target)));
+    EXPECT_EQ(w.GetMode(), jw::AtomicFileWriter::Mode::InPlace);
+    EXPECT_TRUE(w.Write("<svg>"));
+  }
+  EXPECT_EQ(ReadBytes(target), "");
+  jw::AtomicFileWriter w;
+  ASSERT_TRUE(w.Open(U16(target)));
+  EXPECT_TRUE(w.Write("<svg>"));
+  EXPECT_TRUE(w.Write("</svg>"));
+  EXPECT_TRUE(w.Commit());
+  EXPECT_EQ(ReadBytes(target), "<svg></svg>");
+  EXPECT_EQ(InodeOf(target), before);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.svg"});
 }
 
 TEST_F(WriteTargetsTest, DeletingLeavesEveryNodeButARegularFile) {

@@ -18,7 +18,8 @@ namespace jwcx {
 struct ScriptCall {
   int line = 0;
   std::string name;
-  // Runs the call; false with a message when it failed (only file operations can).
+  // Runs the call; false with "FILE: reason" when it failed (only file
+  // operations can).
   std::function<bool(jw::TJGdata&, std::string&)> run;
 };
 

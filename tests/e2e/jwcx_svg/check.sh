@@ -68,11 +68,11 @@ usage)
   run extra "$JWCX" svg "$DATA/markup.txt" "$DATA/markup.txt" more
   expect_rc 2 extra && expect_err extra "unexpected argument 'more'"
   run missing "$JWCX" svg no-such-file.txt
-  expect_rc 2 missing && expect_err missing "EXCHANGE 'no-such-file.txt' does not exist"
+  expect_rc 2 missing && expect_err missing "jwcx svg: no-such-file.txt: no such file"
   run folder "$JWCX" svg "$DATA"
-  expect_rc 2 folder
+  expect_rc 2 folder && expect_err folder "jwcx svg: $DATA: not a file"
   run answer "$JWCX" svg "$DATA/markup.txt" no-such-answer.txt
-  expect_rc 2 answer && expect_err answer "ANSWER 'no-such-answer.txt' does not exist"
+  expect_rc 2 answer && expect_err answer "jwcx svg: no-such-answer.txt: no such file"
   run help "$JWCX" svg --help
   expect_rc 0 help
   grep -q 'Colours (host colour codes)' help.out && grep -q 'fallback palette' help.out && grep -q '^Line types' help.out &&
