@@ -92,7 +92,7 @@ void BM_Read_from_chars(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * texts.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
 }
 
 void BM_Read_StrToFloatSafe(benchmark::State& state) {
@@ -102,7 +102,7 @@ void BM_Read_StrToFloatSafe(benchmark::State& state) {
     for (const auto t : texts) sum += jw::StrToFloatSafe(t);
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * texts.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
 }
 
 void BM_Write_to_chars_general15(benchmark::State& state) {
@@ -117,7 +117,7 @@ void BM_Write_to_chars_general15(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(total);
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
 }
 
 // The shortest round-trip form, which FloatToText starts from.
@@ -133,7 +133,7 @@ void BM_Write_to_chars_shortest(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(total);
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
 }
 
 void BM_Write_FloatToText(benchmark::State& state) {
@@ -143,7 +143,7 @@ void BM_Write_FloatToText(benchmark::State& state) {
     for (double v : values) total += jw::FloatToText(v).size();
     benchmark::DoNotOptimize(total);
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
 }
 
 // How the command writer uses it: numbers appended to one reused line.
@@ -160,7 +160,7 @@ void BM_Write_AppendFloatText(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(total);
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
 }
 
 BENCHMARK(BM_Read_from_chars)->Unit(benchmark::kMillisecond);

@@ -52,7 +52,7 @@ void BM_OpenTempFile(benchmark::State& state) {
     g.reset();  // releasing the store is not part of the load
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File(cp932).size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(File(cp932).size()));
   state.counters["entities"] = entities;
 }
 BENCHMARK(BM_OpenTempFile)->ArgName("cp932")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -68,7 +68,7 @@ void BM_LoadTempBytes(benchmark::State& state) {
     g.reset();
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
   state.counters["entities"] = entities;
 }
 BENCHMARK(BM_LoadTempBytes)->ArgName("cp932")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -93,7 +93,7 @@ void BM_SplitOnly(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(fields);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File(false).size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(File(false).size()));
   state.counters["fields"] = static_cast<double>(fields);
 }
 BENCHMARK(BM_SplitOnly)->Unit(benchmark::kMillisecond);

@@ -72,7 +72,7 @@ void BM_DecodeText(benchmark::State& state) {
     benchmark::DoNotOptimize(f.text.data());
   }
   state.SetLabel(state.range(0) ? "utf8" : "cp932");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
 void BM_DecodeUtf16(benchmark::State& state) {
@@ -84,7 +84,7 @@ void BM_DecodeUtf16(benchmark::State& state) {
     jw::DecodeText(bytes, f);
     benchmark::DoNotOptimize(f.text.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
 void BM_ForEachLine(benchmark::State& state) {
@@ -95,7 +95,7 @@ void BM_ForEachLine(benchmark::State& state) {
     jw::ForEachLine(f.text, [&n](std::u16string_view line) { n += line.size(); });
     benchmark::DoNotOptimize(n);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size() * 2));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size() * 2));
 }
 
 void BM_EncodeLines(benchmark::State& state) {
@@ -107,7 +107,7 @@ void BM_EncodeLines(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes.data());
   }
   state.SetLabel(utf8 ? "utf8" : "cp932");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
 // The whole load as the reader does it: fresh buffers every time, so the
@@ -125,7 +125,7 @@ void BM_LoadTextFile(benchmark::State& state) {
   }
   jw::DeleteFileSafe(wpath);
   state.SetLabel(state.range(0) ? "utf8" : "cp932");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
 BENCHMARK(BM_DecodeText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -70,7 +70,7 @@ class Gen {
     Line("");
     Line("hn -420.5 -297.25 420.5 297.25");
     out_ += "hrgb";
-    for (int k = 1; k <= 256; ++k) Num((k * 2654435761u) & 0xFFFFFF);
+    for (uint32_t k = 1; k <= 256; ++k) Num(static_cast<int64_t>((k * 2654435761u) & 0xFFFFFF));
     Line("");
     for (int g = 0; g < 16; ++g) {
       out_ += "lg";

@@ -168,7 +168,7 @@ void TForm1::Button3Click() {
   item += u'|';
   item += RadioGroup2.ItemIndex() == 0 ? u"実|" : u"図|";
   const int32_t mode = RadioGroup1.ItemIndex();
-  if (mode >= 0 && mode < static_cast<int32_t>(kPlaceCaptions.size())) item += kPlaceCaptions[mode];
+  if (mode >= 0 && static_cast<std::size_t>(mode) < kPlaceCaptions.size()) item += kPlaceCaptions[static_cast<std::size_t>(mode)];
   ListBox1.Add(std::move(item));
 }
 
@@ -178,7 +178,7 @@ void TForm1::Button4Click() {
 
 void TForm1::ListBox1Click() {
   if (ListBox1.Count() == 0 || ListBox1.ItemIndex() < 0) return;
-  std::u16string s = ListBox1.Items()[ListBox1.ItemIndex()];
+  std::u16string s = ListBox1.Items()[static_cast<std::size_t>(ListBox1.ItemIndex())];
 
   int32_t p = PosOf(u",", s);
   Edit1.Text = SubstrLen(s, 0, p);

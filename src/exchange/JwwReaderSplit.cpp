@@ -15,7 +15,7 @@ namespace {
 enum : uint8_t { kKeep, kSep, kQuote, kEquals, kBreak, kDrop };
 constexpr std::array<uint8_t, 128> kClass = [] {
   std::array<uint8_t, 128> a{};
-  for (int c = 0; c < 0x20; ++c) a[c] = kDrop;
+  for (std::size_t c = 0; c < 0x20; ++c) a[c] = kDrop;
   a['\t'] = a[' '] = kSep;
   a['\n'] = a['\r'] = kBreak;
   a['"'] = kQuote;

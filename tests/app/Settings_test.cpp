@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                  State{0, 0, u"", u"", -1, -1, {}}},
         ReadCase{"LfLineEnds", kBom + "5\n6\n1\n2\n0\n1\n1\n1,2|図|左上\n", State{5, 6, u"1", u"2", 0, 1, {u"1,2|図|左上"}}},
         ReadCase{"Utf16LittleEndian", std::string("\xFF\xFE" "9\0\r\0\n\0" "8\0\r\0\n\0", 14), State{9, 8, u"", u"", 2, 0, {}}}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.name); });
 
 TEST_F(SettingsTest, AFolderOfThatNameIsNoSettingsFile) {
   fs::create_directory(Settings());

@@ -9,6 +9,7 @@ endif()
 set(hardening_dir ${CMAKE_CURRENT_LIST_DIR}/hardening)
 add_executable(harden_tool ${hardening_dir}/harden_tool.cpp)
 target_link_libraries(harden_tool PRIVATE jw_exchange)
+t638_warnings(harden_tool)
 target_include_directories(harden_tool PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 
 # Sanitizer builds run the hostile inputs at a tenth of their size (ASan's

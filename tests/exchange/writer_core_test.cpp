@@ -151,7 +151,7 @@ void ExpectInitialState(const TJGdata& g) {
 TEST(WriterCore, NewObjectHasEveryInitialValue) {
   TJGdata g;
   ExpectInitialState(g);
-  for (int i = 1; i <= 356; ++i) EXPECT_EQ(g.RGB[i], 0);
+  for (std::size_t i = 1; i <= 356; ++i) EXPECT_EQ(g.RGB[i], 0);
 }
 
 TEST(WriterCore, DataInitResetsAUsedObjectExceptColourValues) {
@@ -216,7 +216,7 @@ TEST(WriterCore, BufferGrowsInBlocksAndKeepsOrder) {
   EXPECT_EQ(g.t_Mem.Length(), 2000);
   const Lines lines = FileLines(g);
   ASSERT_EQ(lines.size(), 1001u);
-  for (int i = 0; i <= 1000; ++i) ASSERT_EQ(lines[i], std::to_string(i));
+  for (std::size_t i = 0; i <= 1000; ++i) ASSERT_EQ(lines[i], std::to_string(i));
 }
 
 TEST(WriterCore, EntityOrderListGrowsInBlocks) {

@@ -85,11 +85,11 @@ struct Picture {
     if (token() != "255") return false;
     ++pos;
     rgb = bytes.substr(pos);
-    return rgb.size() == static_cast<std::size_t>(width) * height * 3;
+    return rgb.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
   }
   uint32_t At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFF;
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     return (static_cast<uint32_t>(static_cast<unsigned char>(rgb[i])) << 16) |
            (static_cast<uint32_t>(static_cast<unsigned char>(rgb[i + 1])) << 8) |
            static_cast<unsigned char>(rgb[i + 2]);

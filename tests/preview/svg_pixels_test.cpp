@@ -108,7 +108,7 @@ TEST_F(SvgPixels, TheAnswersRectangleIsInTheHighlightColourAtItsTurnedCorners) {
   const Placing m{-100, -100, 100, 100};
   const uint32_t orange = SvgOptions{}.answerColour;
   const auto c = TurnedCorners(1);
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_TRUE(ColourNear(p, m.Px(c[i].first), m.Py(c[i].second), orange, 2)) << "corner " << i;
     EXPECT_GT(Coverage(p, m, c[i], c[(i + 1) % 4], orange), 0.9) << "side " << i;
   }
@@ -174,7 +174,7 @@ TEST(SvgBrowser, TheDemosPictureShowsTheAnswerWhereItsCornersAre) {
   const Placing m{minX, minY, 3600, 2700};
   const uint32_t orange = SvgOptions{}.answerColour;
   // The answer's line type is dashed (lt2): most of each side is drawn.
-  for (int i = 0; i < 4; ++i) EXPECT_GT(Coverage(p, m, c[i], c[(i + 1) % 4], orange), 0.4) << "side " << i;
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_GT(Coverage(p, m, c[i], c[(i + 1) % 4], orange), 0.4) << "side " << i;
   EXPECT_TRUE(ColourNear(p, m.Px(c[0].first), m.Py(c[0].second), orange, 2)) << "the first corner starts a dash";
   // The walls (colour 3, dashed) and the circle.
   EXPECT_GT(Coverage(p, m, {400, 0}, {3200, 0}, 0x00C000), 0.4);

@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"far_from_origin", "1e300 1e300 1.000000000000001e300 1e300\r\n", "L960 40\""},
         HostileCase{"tiny", "0 0 1e-300 1e-300\r\n", "d=\"M40 960L960 40\""},
         HostileCase{"huge_text", "hch 1e300 1 1 1 1 1 1 1 1 1\r\nch 0 0 1 0 \"x\r\n", "<text "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 class FailingSink : public SvgSink {
  public:

@@ -15,7 +15,8 @@ using jw::Utf8ToUtf16;
 std::string Hex(std::string_view bytes) {
   static const char digits[] = "0123456789ABCDEF";
   std::string s;
-  for (unsigned char b : bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
     s += digits[b >> 4];
     s += digits[b & 15];
     s += ' ';

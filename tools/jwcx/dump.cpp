@@ -312,12 +312,7 @@ void Dump(JsonWriter& j, const jw::TJGdata& g) {
 }
 
 int DumpCommand(const Args& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-    return Fail("dump", "", "expected one exchange file", kExitRefused, std::string("\n") + kHelp);
+  if (const int status = ExpectOneFile("dump", args, kHelp); status >= 0) return status;
   jw::TJGdata g;
   if (const jw::ReadStatus read = LoadExchange(g, jw::Utf8ToUtf16(args[0])); read != jw::ReadStatus::Ok)
     return Fail("dump", args[0], ReadFailure(read), kExitRefused);

@@ -103,12 +103,7 @@ class LintNotes : public jw::TJwwReadNotes {
 }  // namespace
 
 int LintCommand(const Args& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-    return Fail("lint", "", "expected one exchange file", kExitRefused, std::string("\n") + kHelp);
+  if (const int status = ExpectOneFile("lint", args, kHelp); status >= 0) return status;
   jw::TJGdata g;
   LintNotes notes(args[0]);
   jw::TJwwReader reader(g, &notes);

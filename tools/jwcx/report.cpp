@@ -14,6 +14,16 @@ std::string FailureLine(std::string_view cmd, std::string_view where, std::strin
   return line;
 }
 
+int ExpectOneFile(std::string_view cmd, const std::vector<std::string>& args, const char* help) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(help, stdout);
+    return kExitDone;
+  }
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    return Fail(cmd, "", "expected one exchange file", kExitRefused, std::string("\n") + help);
+  return -1;
+}
+
 int Fail(std::string_view cmd, std::string_view where, std::string_view reason, int status, std::string_view more) {
   std::string text = FailureLine(cmd, where, reason);
   text.append(more);

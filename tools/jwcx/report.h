@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/JwwGaibu.h"
 #include "exchange/JwwReader.h"
@@ -36,6 +37,10 @@ inline const char* ReadFailure(jw::ReadStatus status) {
   return "cannot be read";
 }
 inline constexpr const char* kWriteFailure = "cannot be written";
+
+// For the commands that take just one exchange file: -1 when args are that
+// file, else the status to return (the help asked for, or wrong usage).
+int ExpectOneFile(std::string_view cmd, const std::vector<std::string>& args, const char* help);
 
 // Loads the exchange file at path into g, as OpenTempFile does, and tells why it could not.
 inline jw::ReadStatus LoadExchange(jw::TJGdata& g, std::u16string_view path) {

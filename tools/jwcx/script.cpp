@@ -322,9 +322,9 @@ bool ParseCall(const std::vector<Token>& toks, ScriptCall& call, std::string& wh
       if (op.checked) {
         auto fn = op.checked;
         call.run = [fn, vals](TJGdata& g, std::string& msg) {
-          const char* why = fn(g, vals);
-          if (why == nullptr) return true;
-          msg = jw::Utf16ToUtf8(vals[0].s) + ": " + why;
+          const char* failure = fn(g, vals);
+          if (failure == nullptr) return true;
+          msg = jw::Utf16ToUtf8(vals[0].s) + ": " + failure;
           return false;
         };
       } else {

@@ -80,12 +80,7 @@ std::size_t StoreBytes(const jw::TJGdata& g) {
 }  // namespace
 
 int StatCommand(const Args& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-    return Fail("stat", "", "expected one exchange file", kExitRefused, std::string("\n") + kHelp);
+  if (const int status = ExpectOneFile("stat", args, kHelp); status >= 0) return status;
   jw::TJGdata g;
   jw::TJwwReader reader(g);
   const auto t0 = std::chrono::steady_clock::now();

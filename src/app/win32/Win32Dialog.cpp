@@ -464,7 +464,7 @@ void Win32View::Push() {
     shownItems_ = model_.ListBox1.Items();
   }
   const LRESULT selected = model_.ListBox1.ItemIndex();
-  if (SendMessageW(list_, LB_GETCURSEL, 0, 0) != selected) SendMessageW(list_, LB_SETCURSEL, selected, 0);
+  if (SendMessageW(list_, LB_GETCURSEL, 0, 0) != selected) SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 
 // ---- events ----

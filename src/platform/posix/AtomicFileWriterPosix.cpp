@@ -13,6 +13,7 @@
 #include <new>
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/posix/NativePath.h"
 #include "util/Utf.h"
 
 namespace jw {
@@ -30,18 +31,8 @@ struct AtomicFileWriter::Impl {
 
 namespace {
 
-bool NativePath(const std::u16string& path, std::string& out) {
-  if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
-  out.clear();
-  AppendUtf16ToUtf8(out, path);
-  return true;
-}
-
-std::u16string FromNative(std::string_view s) {
-  std::u16string out;
-  AppendUtf8ToUtf16(out, s);
-  return out;
-}
+using posix::FromNative;
+using posix::ToNativePath;
 
 std::string FolderOf(const std::string& target) {
   const auto slash = target.rfind('/');
@@ -204,7 +195,7 @@ bool AtomicFileWriter::Open(const std::u16string& path) {
     w.exists = false;
     w.ownsFd = true;
     w.tmp.clear();
-    if (!NativePath(path, w.target)) return false;
+    if (!ToNativePath(path, w.target)) return false;
     if (const int own = OwnDescriptor(w.target); own >= 0) {
       if (::fcntl(own, F_GETFD) < 0) return false;
       w.fd = own;

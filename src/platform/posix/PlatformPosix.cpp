@@ -16,6 +16,7 @@
 
 #include "platform/Platform.h"
 #include "platform/TextCodecInternal.h"
+#include "platform/posix/NativePath.h"
 
 namespace jw {
 namespace {
@@ -116,20 +117,8 @@ Cp932& Cp932Tables() {
 
 bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-// A path without an embedded NUL, as the OS wants it; false when the name
-// cannot be passed on unchanged.
-bool ToNativePath(const std::u16string& path, std::string& out) {
-  if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
-  out.clear();
-  AppendUtf16ToUtf8(out, path);
-  return true;
-}
-
-std::u16string FromNative(std::string_view s) {
-  std::u16string out;
-  AppendUtf8ToUtf16(out, s);
-  return out;
-}
+using posix::FromNative;
+using posix::ToNativePath;
 
 bool HasNoWriteBit(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
