@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/JwwGaibu.h"
-#include "exchange/JwwReader.h"
-#include "platform/Platform.h"
+#include "jw/JwwGaibu.h"
+#include "jw/JwwReader.h"
+#include "jw/Platform.h"
 
 namespace jwcx {
 

@@ -13,7 +13,7 @@
 #include <new>
 
 #include "platform/AtomicFileWriter.h"
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace jw {
 
