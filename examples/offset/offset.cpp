@@ -25,6 +25,7 @@ std::u16string ProgramFolder() {
   const std::size_t cut = path.find_last_of(u"\\/");
   return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
 }
+
 // The drawing commands drop a line shorter than this in both directions and
 // a radius at or below it.
 constexpr double kTolerance = 1e-10;
