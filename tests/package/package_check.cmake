@@ -36,6 +36,12 @@ foreach(file bin/jwcx${exe} bin/t638${exe} lib/libjw_exchange.a lib/libjw_platfo
   endif()
 endforeach()
 
+# Our own build settings (warnings, sanitizers, static linking) stay ours.
+file(READ ${prefix}/lib/cmake/jw/jwTargets.cmake targets)
+if(targets MATCHES "INTERFACE_(COMPILE|LINK)_OPTIONS")
+  message(FATAL_ERROR "the package passes build options on to its users:\n${targets}")
+endif()
+
 build_against(${EXAMPLE} ${WORK}/offset ${prefix} TOOLCHAIN ${TOOLCHAIN})
 set(programs ${WORK}/offset/offset${exe})
 
