@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "util/MyFunc.h"
+#include "jw/MyFunc.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "exchange/JwwReader.h"
+#include "jw/JwwReader.h"
 #include "gen_exchange.h"
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 
 namespace {
 

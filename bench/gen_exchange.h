@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Platform.h"
-#include "util/MyFunc.h"
-#include "util/Utf.h"
+#include "jw/Platform.h"
+#include "jw/MyFunc.h"
+#include "jw/Utf.h"
 
 namespace gen {
 

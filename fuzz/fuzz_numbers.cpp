@@ -18,9 +18,9 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "util/MyFunc.h"
-#include "util/Numbers.h"
-#include "util/Utf.h"
+#include "jw/MyFunc.h"
+#include "jw/Numbers.h"
+#include "jw/Utf.h"
 
 namespace {
 

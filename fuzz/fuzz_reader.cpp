@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 
 namespace {
 

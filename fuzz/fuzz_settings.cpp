@@ -13,7 +13,7 @@
 
 #include "FuzzCheck.h"
 #include "app/Unit1.h"
-#include "util/MyFunc.h"
+#include "jw/MyFunc.h"
 
 namespace {
 

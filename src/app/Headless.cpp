@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "app/Unit1.h"
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 #include "preview/Svg.h"
-#include "util/MyFunc.h"
-#include "util/Numbers.h"
+#include "jw/MyFunc.h"
+#include "jw/Numbers.h"
 
 namespace jw {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "app/AppPaths.h"
-#include "platform/Platform.h"
-#include "util/MyFunc.h"
+#include "jw/Platform.h"
+#include "jw/MyFunc.h"
 
 namespace jw {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/FormView.h"
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 
 namespace jw {
 

@@ -10,7 +10,7 @@
 #include <shellapi.h>
 
 #include "app/win32/Win32Dialog.h"
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 #else
 #include <cstdio>
 
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace {
 

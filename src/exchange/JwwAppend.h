@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 
 namespace jw {
 

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "exchange/JwwColours.h"
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwColours.h"
+#include "jw/JwwGaibu.h"
 #include "exchange/JwwWriterText.h"
-#include "util/MyFunc.h"
+#include "jw/MyFunc.h"
 
 namespace jw {
 

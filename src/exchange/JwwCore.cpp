@@ -1,10 +1,10 @@
 // TJGdata core: initial values, lifecycle, the command buffer and the answer file.
 #include <utility>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "exchange/JwwWriterText.h"
-#include "platform/Platform.h"
-#include "util/Utf.h"
+#include "jw/Platform.h"
+#include "jw/Utf.h"
 
 namespace jw {
 

@@ -1,9 +1,9 @@
 // Line, polyline, point, mark, circle and arc commands.
 #include <cmath>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "exchange/JwwWriterText.h"
-#include "util/MyFunc.h"
+#include "jw/MyFunc.h"
 
 namespace jw {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstddef>
 
-#include "exchange/JwwReader.h"
+#include "jw/JwwReader.h"
 
 namespace jw {
 

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "exchange/JwwAppend.h"
-#include "exchange/JwwReader.h"
+#include "jw/JwwReader.h"
 #include "exchange/JwwTextKeys.h"
-#include "util/MyFunc.h"
-#include "util/Numbers.h"
+#include "jw/MyFunc.h"
+#include "jw/Numbers.h"
 
 namespace jw {
 namespace {

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "exchange/JwwReaderInternal.h"
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace jw {
 namespace {

@@ -3,7 +3,7 @@
 #include <bit>
 #include <string>
 
-#include "exchange/JwwReader.h"
+#include "jw/JwwReader.h"
 
 namespace jw {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "exchange/JwwReemitAccess.h"
 #include "exchange/JwwWriterText.h"
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 
 namespace jw {
 

@@ -1,9 +1,9 @@
 // Solid commands: point solids, circular solids and ring solids.
 #include <cmath>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "exchange/JwwWriterText.h"
-#include "util/MyFunc.h"
+#include "jw/MyFunc.h"
 
 namespace jw {
 

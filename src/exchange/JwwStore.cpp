@@ -1,9 +1,9 @@
 // The entity store: working attributes for entities appended next, and the
 // appends themselves. Nothing here writes to the command buffer.
 #include "exchange/JwwAppend.h"
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "exchange/JwwWriterText.h"
-#include "util/MyFunc.h"
+#include "jw/MyFunc.h"
 
 namespace jw {
 

@@ -1,8 +1,8 @@
 // Text and dimension commands.
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "exchange/JwwTextKeys.h"
 #include "exchange/JwwWriterText.h"
-#include "util/MyFunc.h"
+#include "jw/MyFunc.h"
 
 namespace jw {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "util/MyFunc.h"
+#include "jw/MyFunc.h"
 
 namespace jw::writer {
 

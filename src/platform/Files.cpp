@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/AtomicFileWriter.h"
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 #include "platform/TextCodecInternal.h"
 
 namespace jw {

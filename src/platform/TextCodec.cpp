@@ -2,7 +2,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 #include "platform/TextCodecInternal.h"
 
 namespace jw {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 #include "util/CodecSupport.h"
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace jw::detail {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 
 namespace jw::preview {
 

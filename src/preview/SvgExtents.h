@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "preview/SvgGeometry.h"
 
 namespace jw::preview::detail {

@@ -1,6 +1,6 @@
 #include "preview/SvgOut.h"
 
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace jw::preview::detail {
 

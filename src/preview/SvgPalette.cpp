@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "exchange/JwwColours.h"
+#include "jw/JwwColours.h"
 #include "preview/Svg.h"
 
 namespace jw::preview {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "preview/Svg.h"
 #include "preview/SvgExtents.h"
 #include "preview/SvgGeometry.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "util/Utf.h"
+#include "jw/Utf.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

@@ -1,4 +1,4 @@
-#include "util/MyFunc.h"
+#include "jw/MyFunc.h"
 
 #include <algorithm>
 #include <bit>

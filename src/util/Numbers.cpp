@@ -1,4 +1,4 @@
-#include "util/Numbers.h"
+#include "jw/Numbers.h"
 
 #include <cfloat>
 #include <cstddef>

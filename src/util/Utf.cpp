@@ -1,4 +1,4 @@
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 #include <cstdint>
 

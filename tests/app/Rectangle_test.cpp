@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "AppTestSupport.h"
-#include "util/MyFunc.h"
-#include "util/Utf.h"
+#include "jw/MyFunc.h"
+#include "jw/Utf.h"
 
 namespace jw::test {
 namespace {

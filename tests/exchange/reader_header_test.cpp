@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "exchange/JwwReader.h"
+#include "jw/JwwReader.h"
 #include "reader_support.h"
 
 using namespace reader_test;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "exchange/JwwReader.h"
-#include "platform/Platform.h"
+#include "jw/JwwReader.h"
+#include "jw/Platform.h"
 #include "reader_support.h"
 #include "support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwReader.h"
+#include "jw/JwwReader.h"
 #include "reader_support.h"
 
 using namespace reader_test;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwReader.h"
-#include "platform/Platform.h"
-#include "util/MyFunc.h"
+#include "jw/JwwReader.h"
+#include "jw/Platform.h"
+#include "jw/MyFunc.h"
 #include "reader_support.h"
 
 using namespace reader_test;

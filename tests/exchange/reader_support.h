@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "support/Exchange.h"
 #include "support/TestSupport.h"
 

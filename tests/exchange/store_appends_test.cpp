@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 
 namespace {
 

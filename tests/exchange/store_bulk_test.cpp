@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "exchange/JwwReemitAccess.h"
 #include "store_support.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "store_support.h"
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "store_support.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
-#include "platform/Platform.h"
-#include "util/Utf.h"
+#include "jw/JwwGaibu.h"
+#include "jw/Platform.h"
+#include "jw/Utf.h"
 
 namespace store_test {
 

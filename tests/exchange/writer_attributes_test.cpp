@@ -1,7 +1,7 @@
 // Attribute commands: lines, normalisation, change suppression, cross effects, code mappings.
 #include <gtest/gtest.h>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "writer_support.h"
 
 using jw::TJGdata;

@@ -11,8 +11,8 @@
 #include <sys/resource.h>
 #endif
 
-#include "exchange/JwwGaibu.h"
-#include "util/MyFunc.h"
+#include "jw/JwwGaibu.h"
+#include "jw/MyFunc.h"
 #include "writer_support.h"
 
 namespace fs = std::filesystem;

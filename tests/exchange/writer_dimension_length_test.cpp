@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "support/TestSupport.h"
-#include "util/Utf.h"
+#include "jw/Utf.h"
 #include "writer_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Line, polyline, point, mark, circle and arc commands.
 #include <gtest/gtest.h>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "writer_support.h"
 
 using jw::TJGdata;

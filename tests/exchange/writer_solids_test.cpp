@@ -1,7 +1,7 @@
 // Solid commands: point solids with their reductions, circular and ring solids.
 #include <gtest/gtest.h>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "writer_support.h"
 
 using jw::TJGdata;

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "writer_support.h"
 
 using jw::TJGdata;

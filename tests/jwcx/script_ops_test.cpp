@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "json.h"
 #include "jwcx.h"
 #include "script.h"
 #include "support/TestSupport.h"
-#include "util/MyFunc.h"
+#include "jw/MyFunc.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 #include "support/TestSupport.h"
 
 namespace {

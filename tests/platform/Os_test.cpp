@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 #include "support/TestSupport.h"
 
 #ifdef _WIN32

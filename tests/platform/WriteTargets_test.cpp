@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "platform/AtomicFileWriter.h"
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 #include "support/TestSupport.h"
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "preview/Svg.h"
 #include "support/Exchange.h"
 #include "support/TestSupport.h"
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace jw::preview::test {
 

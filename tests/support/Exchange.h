@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 
 namespace jwtest {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <random>
 
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 #ifdef _WIN32
 #include <windows.h>

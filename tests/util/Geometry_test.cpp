@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "support/TestSupport.h"
-#include "util/MyFunc.h"
-#include "util/Utf.h"
+#include "jw/MyFunc.h"
+#include "jw/Utf.h"
 
 namespace {
 

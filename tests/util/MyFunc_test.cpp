@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "util/MyFunc.h"
-#include "util/Utf.h"
+#include "jw/MyFunc.h"
+#include "jw/Utf.h"
 
 namespace {
 

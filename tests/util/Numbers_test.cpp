@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "util/MyFunc.h"
-#include "util/Numbers.h"
-#include "util/Utf.h"
+#include "jw/MyFunc.h"
+#include "jw/Numbers.h"
+#include "jw/Utf.h"
 
 namespace {
 

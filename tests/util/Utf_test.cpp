@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <string>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "json.h"
 #include "jwcx.h"
 #include "report.h"
-#include "platform/Platform.h"
-#include "util/Utf.h"
+#include "jw/Platform.h"
+#include "jw/Utf.h"
 
 namespace jwcx {
 namespace {

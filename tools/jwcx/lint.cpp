@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "exchange/JwwReader.h"
+#include "jw/JwwReader.h"
 #include "json.h"
 #include "jwcx.h"
 #include "report.h"
-#include "platform/Platform.h"
-#include "util/Utf.h"
+#include "jw/Platform.h"
+#include "jw/Utf.h"
 
 namespace jwcx {
 namespace {

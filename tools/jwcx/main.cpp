@@ -5,8 +5,8 @@
 
 #include "jwcx.h"
 #include "report.h"
-#include "platform/Platform.h"
-#include "util/Utf.h"
+#include "jw/Platform.h"
+#include "jw/Utf.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <unistd.h>
 #endif
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "jwcx.h"
 #include "report.h"
-#include "platform/Platform.h"
-#include "util/Numbers.h"
-#include "util/Utf.h"
+#include "jw/Platform.h"
+#include "jw/Numbers.h"
+#include "jw/Utf.h"
 
 namespace jwcx {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
-#include "exchange/JwwReader.h"
-#include "platform/Platform.h"
+#include "jw/JwwGaibu.h"
+#include "jw/JwwReader.h"
+#include "jw/Platform.h"
 
 namespace jwcx {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "jwcx.h"
 #include "report.h"
 #include "script.h"
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace jwcx {
 

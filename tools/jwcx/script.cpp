@@ -4,10 +4,10 @@
 #include <set>
 #include <utility>
 
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 #include "report.h"
-#include "util/Numbers.h"
-#include "util/Utf.h"
+#include "jw/Numbers.h"
+#include "jw/Utf.h"
 
 namespace jwcx {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 
 namespace jwcx {
 

@@ -7,12 +7,12 @@
 #include <new>
 #include <string>
 
-#include "exchange/JwwReader.h"
+#include "jw/JwwReader.h"
 #include "json.h"
 #include "jwcx.h"
 #include "report.h"
-#include "platform/Platform.h"
-#include "util/Utf.h"
+#include "jw/Platform.h"
+#include "jw/Utf.h"
 
 namespace jwcx {
 namespace {

@@ -9,12 +9,12 @@
 #include <io.h>
 #endif
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "jwcx.h"
 #include "report.h"
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 #include "preview/Svg.h"
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace jwcx {
 

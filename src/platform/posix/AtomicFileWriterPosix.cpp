@@ -14,7 +14,7 @@
 
 #include "platform/AtomicFileWriter.h"
 #include "platform/posix/NativePath.h"
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace jw {
 

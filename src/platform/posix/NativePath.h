@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "util/Utf.h"
+#include "jw/Utf.h"
 
 namespace jw::posix {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <new>
 
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 #include "platform/TextCodecInternal.h"
 #include "platform/posix/NativePath.h"
 

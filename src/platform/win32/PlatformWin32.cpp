@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 #include "platform/TextCodecInternal.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Win32 wide strings are UTF-16");

@@ -31,10 +31,10 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include "jw/JwwGaibu.h"
 #include "gen_exchange.h"
-#include "platform/Platform.h"
-#include "util/Utf.h"
+#include "jw/Platform.h"
+#include "jw/Utf.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "util/Numbers.h"
+#include "jw/Numbers.h"
 
 namespace jw {
 

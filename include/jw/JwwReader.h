@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/JwwGaibu.h"
-#include "platform/Platform.h"
-#include "util/Numbers.h"
+#include "jw/JwwGaibu.h"
+#include "jw/Platform.h"
+#include "jw/Numbers.h"
 
 namespace jw {
 

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "jw/Platform.h"
 
 namespace jw {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/JwwArray.h"
+#include "jw/JwwArray.h"
 
 namespace jw {
 

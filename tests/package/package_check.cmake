@@ -1,0 +1,94 @@
+# Installs a built tree into a scratch prefix, checks what was installed,
+# builds the offset example against it as a user would and runs it on every
+# sample: each sample folder holds the host's JWC_TEMP.TXT, usually an
+# offset.dat, and answer.txt, the exchange file as it must be afterwards
+# (without offset.dat the command must fail and leave the file alone).
+#
+# -DTREE= the build tree  -DWORK= scratch folder  -DEXAMPLE= examples/offset
+# -DPUBLIC= include/jw of the sources  [-DTOOLCHAIN=]  [-DEMU=]  [-DRUN=ON]
+# [-DPKGCONFIG=ON: also build and run the example through pkg-config with -DCXX=]
+include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
+
+set(prefix ${WORK}/prefix)
+install_tree(${TREE} ${prefix})
+if(NOT EXISTS ${prefix})
+  return()
+endif()
+
+# What the package holds: the public headers and no others, the libraries,
+# the CMake and pkg-config files, both programs.
+file(GLOB public RELATIVE ${PUBLIC} ${PUBLIC}/*)
+file(GLOB_RECURSE installed RELATIVE ${prefix}/include/jw ${prefix}/include/*)
+list(SORT public)
+list(SORT installed)
+if(NOT public STREQUAL installed)
+  message(FATAL_ERROR "installed headers: ${installed}\npublic headers: ${public}")
+endif()
+set(exe "")
+if(TOOLCHAIN)
+  set(exe .exe)
+endif()
+foreach(file bin/jwcx${exe} bin/t638${exe} lib/libjw_exchange.a lib/libjw_platform.a lib/libjw_util.a
+             lib/cmake/jw/jwConfig.cmake lib/cmake/jw/jwConfigVersion.cmake lib/cmake/jw/jwTargets.cmake
+             lib/pkgconfig/jw.pc)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+# Our own build settings (warnings, sanitizers, static linking) stay ours.
+file(READ ${prefix}/lib/cmake/jw/jwTargets.cmake targets)
+if(targets MATCHES "INTERFACE_(COMPILE|LINK)_OPTIONS")
+  message(FATAL_ERROR "the package passes build options on to its users:\n${targets}")
+endif()
+
+build_against(${EXAMPLE} ${WORK}/offset ${prefix} TOOLCHAIN ${TOOLCHAIN})
+set(programs ${WORK}/offset/offset${exe})
+
+if(PKGCONFIG)
+  set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+  execute_process(COMMAND pkg-config --cflags --libs jw RESULT_VARIABLE rc OUTPUT_VARIABLE flags
+                  ERROR_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "pkg-config --cflags --libs jw: ${flags}")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  file(MAKE_DIRECTORY ${WORK}/pkg-config)
+  step("building the example through pkg-config"
+       ${CXX} -std=c++20 -O2 ${EXAMPLE}/offset.cpp ${flags} -o ${WORK}/pkg-config/offset)
+  list(APPEND programs ${WORK}/pkg-config/offset)
+endif()
+
+if(NOT RUN)
+  return()
+endif()
+file(GLOB samples LIST_DIRECTORIES true ${EXAMPLE}/samples/*)
+foreach(program ${programs})
+  foreach(sample ${samples})
+    get_filename_component(name ${sample} NAME)
+    set(run ${WORK}/run/${name})
+    file(REMOVE_RECURSE ${run})
+    file(MAKE_DIRECTORY ${run})
+    # The host puts the command in a folder of its own and its file beside it.
+    file(COPY ${program} ${sample}/JWC_TEMP.TXT DESTINATION ${run})
+    get_filename_component(program_name ${program} NAME)
+    set(want_rc 1)
+    if(EXISTS ${sample}/offset.dat)
+      file(COPY ${sample}/offset.dat DESTINATION ${run})
+      set(want_rc 0)
+    endif()
+    execute_process(COMMAND ${EMU} ${run}/${program_name} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc
+                    OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL want_rc)
+      message(FATAL_ERROR "${program} on ${name}: exit status ${rc}, expected ${want_rc}:\n${out}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${run}/JWC_TEMP.TXT ${sample}/answer.txt
+                    RESULT_VARIABLE differ)
+    if(differ)
+      file(READ ${run}/JWC_TEMP.TXT got)
+      file(READ ${sample}/answer.txt want)
+      message(FATAL_ERROR "${program} on ${name}: the answer differs\n--- got\n${got}\n--- expected\n${want}")
+    endif()
+    message(STATUS "${name}: ${program} answered as expected")
+  endforeach()
+endforeach()
