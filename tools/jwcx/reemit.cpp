@@ -261,7 +261,8 @@ int ReemitCommand(const Args& args) {
 
   t0 = Clock::now();
   if (show) Say("writing " + opt.answer + "\n");
-  const std::string answer = data.AnswerBytes();
+  std::string scratch;
+  const std::string_view answer = data.AnswerBytes(scratch);
   if (!jw::WriteFileAtomic(ToPath(opt.answer), answer)) {
     std::fputs(("jwcx reemit: cannot write '" + opt.answer + "'\n").c_str(), stderr);
     return 1;
