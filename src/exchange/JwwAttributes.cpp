@@ -149,7 +149,10 @@ void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
   S_SCol(r + 256 * g + 65536 * b);
 }
 
-void TJGdata::S_Attr(int32_t att) { SendMarks(att & 1, att & 2, att & 4, att & 8, att & 16); }
+void TJGdata::S_Attr(int32_t att) {
+  if ((att & 31) == 0) return;  // most entities carry no marks
+  SendMarks(att & 1, att & 2, att & 4, att & 8, att & 16);
+}
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) { SendMarks(at1, at2, at3, at4, at5); }
 

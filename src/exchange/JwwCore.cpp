@@ -1,4 +1,7 @@
 // TJGdata core: initial values, lifecycle, the command buffer and the answer file.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -105,7 +108,66 @@ void AppendAnsiFromUtf8(std::string& out, std::string_view bytes, std::u16string
 
 namespace writer {
 
+namespace {
+
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void PutPair(char* p, uint32_t v) { std::memcpy(p, kPairs + 2 * v, 2); }
+
+// v < 10^9 in decimal.
+char* PutWhole(char* p, uint32_t v) {
+  const int n = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : v < 100000 ? 5 : v < 1000000 ? 6
+                : v < 10000000 ? 7 : v < 100000000 ? 8 : 9;
+  char* q = p + n;
+  while (v >= 100) {
+    q -= 2;
+    PutPair(q, v % 100);
+    v /= 100;
+  }
+  if (v >= 10)
+    PutPair(q - 2, v);
+  else
+    q[-1] = static_cast<char>('0' + v);
+  return p + n;
+}
+
+// Drawings hold mostly numbers of a few decimals, printed here directly.
+// When a decimal D of at most 15 significant digits reads back as v, D is
+// v rounded to 15 digits: the next such decimal lies at least 1e-15 of v
+// away, and v lies within 1.2e-16 of D. FloatToText prints exactly D then,
+// positionally from 1e-4 on. Returns null for every other number.
+char* PutShortDecimal(char* p, double v) {
+  constexpr double kScale = 1e6;  // six decimals; below 1e9 the digits stay at 15 or fewer
+  const double a = std::fabs(v);
+  if (!(a >= 1e-4 && a < 1e9)) return nullptr;
+  // Within 0.25 of D x 1e6 when D exists, so rounding finds it.
+  const auto m = static_cast<int64_t>(a * kScale + 0.5);
+  if (static_cast<double>(m) / kScale != a) return nullptr;
+  *p = '-';
+  p += v < 0 ? 1 : 0;
+  p = PutWhole(p, static_cast<uint32_t>(m / 1000000));
+  const auto frac = static_cast<uint32_t>(m % 1000000);
+  if (frac == 0) return p;
+  *p = '.';
+  PutPair(p + 1, frac / 10000);
+  PutPair(p + 3, frac / 100 % 100);
+  PutPair(p + 5, frac % 100);
+  p += 7;
+  while (p[-1] == '0') --p;
+  return p;
+}
+
+}  // namespace
+
 char* PutFloat(char* p, double v) {
+  if (v == 0) {
+    *p = '0';
+    return p + 1;
+  }
+  if (char* end = PutShortDecimal(p, v)) return end;
   // FloatToText's text, which is ASCII, narrowed into place.
   thread_local std::u16string text;
   text.clear();
@@ -252,7 +314,7 @@ void TJGdata::S_Comment(const std::u16string& s) {
   SendText("h#", std::u16string_view(s).substr(0, writer::StandaloneEnd(s)), true);
 }
 
-char* TJGdata::OpenEntry(size_t room) {
+char* TJGdata::OpenEntrySlow(size_t room) {
   if (t_MemN < 0) t_MemN = 0;  // a caller may have written the count
   ++t_MemN;
   if (t_MemN % 1000 == 1) t_Mem.SetLength(t_MemN + 999);
@@ -310,7 +372,7 @@ void TJwwMemBuffer::Release() {
   size_ = capacity_ = start_ = 0;
   blocks_.clear();
   blocks_.shrink_to_fit();
-  length_ = written_ = 0;
+  length_ = written_ = inBlock_ = 0;
   openHead_ = joining_ = wide_ = loneSurrogates_ = false;
 }
 
@@ -339,23 +401,15 @@ void TJwwMemBuffer::Reserve(size_t bytes) {
   constexpr size_t kLarge = size_t{4} << 20;
   size_t cap = capacity_ < kFirst ? kFirst : capacity_;
   while (cap < bytes) cap = cap > SIZE_MAX / 2 ? bytes : cap * 2;
-  const bool fresh = text_ == nullptr;
   text_ = static_cast<char*>(GrowBytes(text_, cap));
   capacity_ = cap;
   if (cap >= kLarge) HintLargeBuffer(text_, cap);
-  if (fresh) {
-    std::memcpy(text_, kMarkedHq, kMark);
-    size_ = kMark;
-  }
 }
 
-char* TJwwMemBuffer::Begin(size_t room) {
-  if (text_ == nullptr) Reserve(kMark + room + 2);
-  joining_ = openHead_;
-  start_ = joining_ ? size_ - 2 : size_;  // a joined entry takes the place of the line end
-  Reserve(start_ + room + 2);
-  if (written_ % kBlock == 0) blocks_[Slot(written_)]->base = start_;
-  return text_ + start_;
+void TJwwMemBuffer::Start() {
+  Reserve(kMark + 64);
+  std::memcpy(text_, kMarkedHq, kMark);
+  size_ = kMark;
 }
 
 char* TJwwMemBuffer::Open(int32_t i, size_t room) {
@@ -364,25 +418,15 @@ char* TJwwMemBuffer::Open(int32_t i, size_t room) {
   return Begin(room);
 }
 
-void TJwwMemBuffer::Close(char* end) {
-  const size_t e = static_cast<size_t>(end - text_);
-  Block& b = *blocks_[Slot(written_)];
-  const int32_t k = written_ % kBlock;
-  const uint64_t rel = e - b.base;
-  if (!b.wide && rel > kOffset) {
-    b.wide.reset(new uint64_t[kBlock]);
-    for (int32_t j = 0; j < k; ++j)
-      b.wide[j] = (b.base + (b.end[j] & kOffset)) | ((b.end[j] & kJoined) != 0 ? kWideJoined : 0);
-  }
-  if (b.wide)
-    b.wide[k] = e | (joining_ ? kWideJoined : 0);
-  else
-    b.end[k] = static_cast<uint32_t>(rel) | (joining_ ? kJoined : 0);
-  text_[e] = '\r';
-  text_[e + 1] = '\n';
-  openHead_ = !joining_ && e > start_ && text_[e - 1] == '"';
-  size_ = e + 2;
-  ++written_;
+void TJwwMemBuffer::CloseWide(Block& b, size_t end) {
+  if (!b.wide) Widen(b, inBlock_);
+  b.wide[inBlock_] = end | (joining_ ? kWideJoined : 0);
+}
+
+void TJwwMemBuffer::Widen(Block& b, int32_t k) {
+  b.wide.reset(new uint64_t[kBlock]);
+  for (int32_t j = 0; j < k; ++j)
+    b.wide[j] = (b.base + (b.end[j] & kOffset)) | ((b.end[j] & kJoined) != 0 ? kWideJoined : 0);
 }
 
 size_t TJwwMemBuffer::End(int32_t i) const {
@@ -423,6 +467,7 @@ void TJwwMemBuffer::Truncate(int32_t n) {
     openHead_ = !Joined(n - 1) && e > Start(n - 1) && text_[e - 1] == '"';
   }
   written_ = n;
+  inBlock_ = n % kBlock;
 }
 
 char* TJwwMemBuffer::PutUtf16(char* p, std::u16string_view s, bool withoutControls) {

@@ -323,7 +323,15 @@ class TJGdata {
   // ---- command buffer ----
   // Counts one more entry by the block rule and opens it with room for
   // `room` bytes, returning where they go; CloseEntry ends it there.
-  char* OpenEntry(size_t room);
+  char* OpenEntry(size_t room) {
+    // Within a block of entries, with the count as the buffer left it.
+    if (t_MemN == t_Mem.written_ && t_Mem.inBlock_ != 0) {
+      ++t_MemN;
+      return t_Mem.Begin(room);
+    }
+    return OpenEntrySlow(room);
+  }
+  char* OpenEntrySlow(size_t room);
   void CloseEntry(char* end) { t_Mem.Close(end); }
   // One entry of ASCII text.
   void SendAscii(std::string_view s);

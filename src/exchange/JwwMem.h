@@ -32,6 +32,7 @@ class TJwwMemBuffer {
 
  private:
   friend class TJGdata;
+  friend struct TJwwMemBufferAccess;  // tests
 
   // The entries of one block: where the first starts in the text, and each
   // one's end relative to that, the top bit set when the entry goes on the
@@ -55,8 +56,31 @@ class TJwwMemBuffer {
   // go. Entries from i on are dropped first; entries missing before i are
   // written empty.
   char* Open(int32_t i, size_t room);
+  // Starts the entry after the last one written (valid), as Open.
+  char* Begin(size_t room) {
+    if (text_ == nullptr) Start();
+    joining_ = openHead_;
+    start_ = joining_ ? size_ - 2 : size_;  // a joined entry takes the place of the line end
+    if (start_ + room + 2 > capacity_) Reserve(start_ + room + 2);
+    if (inBlock_ == 0) blocks_[Slot(written_)]->base = start_;
+    return text_ + start_;
+  }
   // Ends the entry opened last, whose bytes end at `end`.
-  void Close(char* end);
+  void Close(char* end) {
+    const size_t e = static_cast<size_t>(end - text_);
+    Block& b = *blocks_[Slot(written_)];
+    const uint64_t rel = e - b.base;
+    if (rel <= kOffset && !b.wide)
+      b.end[inBlock_] = static_cast<uint32_t>(rel) | (joining_ ? kJoined : 0);
+    else
+      CloseWide(b, e);
+    end[0] = '\r';
+    end[1] = '\n';
+    openHead_ = !joining_ && e > start_ && end[-1] == '"';
+    size_ = e + 2;
+    ++written_;
+    if (++inBlock_ == kBlock) inBlock_ = 0;
+  }
   // Writes s at p as UTF-8, an unpaired surrogate as the three bytes its
   // code point would take, so that every entry reads back as it was given;
   // control characters left out when asked. Needs 3 bytes per code unit.
@@ -66,7 +90,11 @@ class TJwwMemBuffer {
   // text when it holds them as they are written, else built into scratch.
   std::string_view Answer(int32_t count, bool utf8, std::string& scratch) const;
 
-  char* Begin(size_t room);
+  // The first allocation, with the byte-order mark in place.
+  void Start();
+  void CloseWide(Block& b, size_t end);
+  // Turns the block to 64-bit ends, its first k entries written.
+  static void Widen(Block& b, int32_t k);
   size_t Start(int32_t i) const;
   size_t End(int32_t i) const;
   bool Joined(int32_t i) const;
@@ -84,6 +112,7 @@ class TJwwMemBuffer {
   std::vector<std::unique_ptr<Block>> blocks_;
   int32_t length_ = 0;   // entries with room
   int32_t written_ = 0;  // entries in the text
+  int32_t inBlock_ = 0;  // written_ % kBlock
   bool openHead_ = false;  // the last entry starts a line and ends with a quote
   bool joining_ = false;   // the entry being written goes on the line before
   bool wide_ = false;      // some entry holds a character beyond ASCII

@@ -153,7 +153,7 @@ inline char* PutHex(char* p, int32_t v) {
 }
 
 inline char* PutAscii(char* p, std::string_view s) {
-  std::memcpy(p, s.data(), s.size());
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());
   return p + s.size();
 }
 
