@@ -393,17 +393,22 @@ void TJwwMemBuffer::EnsureIndex(int32_t i) {
   if (i >= length_) SetLength(static_cast<int32_t>((static_cast<int64_t>(i) / kBlock + 1) * kBlock));
 }
 
-// Doubling keeps the number of moves small, and a block only first touches
-// the bytes that are written into it.
+// The text doubles while it is small. Past a megabyte it goes straight to
+// 64 MiB, more than any C library serves from its heap: such a block is
+// mapped on its own, and growing it moves its pages instead of copying them
+// (a copy would hold the old and the new text at once). Untouched capacity
+// takes no memory.
 void TJwwMemBuffer::Reserve(size_t bytes) {
   if (bytes <= capacity_) return;
   constexpr size_t kFirst = size_t{4} << 10;
-  constexpr size_t kLarge = size_t{4} << 20;
+  constexpr size_t kSmall = size_t{1} << 20;
+  constexpr size_t kMapped = size_t{64} << 20;
   size_t cap = capacity_ < kFirst ? kFirst : capacity_;
   while (cap < bytes) cap = cap > SIZE_MAX / 2 ? bytes : cap * 2;
+  if (cap > kSmall && cap < kMapped) cap = bytes < kMapped ? kMapped : bytes;
   text_ = static_cast<char*>(GrowBytes(text_, cap));
   capacity_ = cap;
-  if (cap >= kLarge) HintLargeBuffer(text_, cap);
+  if (cap >= kMapped) HintLargeBuffer(text_, cap);
 }
 
 void TJwwMemBuffer::Start() {
