@@ -54,7 +54,7 @@ class Gen {
     out_.append(b, std::to_chars(b, b + sizeof b, v).ptr);
   }
   void Header() {
-    Line("file=C:\\JWW\\図面\\sample plan.jww");
+    Line("file=C:\\図面\\sample plan.drw");
     Line("hk 0");
     out_ += "hs";
     for (int k = 0; k < 16; ++k) Num(k < 4 ? 100.0 : 50.0);

@@ -5,7 +5,11 @@
 // - a value printed by FloatToText and read back prints the same text again
 //   (the 15-digit rounding loses nothing a second time);
 // - IntToText and StrToIntSafe undo each other for every Integer;
-// - a plain decimal integer text reads as the same value either way.
+// - a plain decimal integer text reads as the same value either way;
+// - a real read by the grammar has the value from_chars gives its text;
+// - a text a narrower syntax reads is read the same by every wider one.
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +19,7 @@
 
 #include "FuzzCheck.h"
 #include "util/MyFunc.h"
+#include "util/Numbers.h"
 #include "util/Utf.h"
 
 namespace {
@@ -48,6 +53,35 @@ bool IsPlainDecimal(std::u16string_view s) {
   return true;
 }
 
+// The quick conversion must give what the standard library gives.
+void CheckAgainstFromChars(std::u16string_view text) {
+  const NumberResult<double> r = ReadFloat(text);
+  if (!r.Ok()) return;
+  std::string narrow;  // what the grammar took is ASCII
+  for (const char16_t c : text) {
+    if (c != u' ' && c != u'+') narrow += static_cast<char>(c);
+  }
+  double v = 0;
+  if (std::from_chars(narrow.data(), narrow.data() + narrow.size(), v).ec == std::errc())
+    FUZZ_CHECK(std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(r.value));
+}
+
+void CheckSyntaxesNest(std::u16string_view text) {
+  const unsigned widening[] = {0, kMinusSign, kSigned, kSigned | kLeadingBlanks, kExchangeSyntax};
+  for (size_t k = 0; k + 1 < std::size(widening); ++k) {
+    const NumberResult<int32_t> narrow = ReadInt(text, widening[k]);
+    if (narrow.Ok()) {
+      const NumberResult<int32_t> wide = ReadInt(text, widening[k + 1]);
+      FUZZ_CHECK(wide.Ok() && wide.value == narrow.value);
+    }
+    const NumberResult<double> real = ReadFloat(text, widening[k]);
+    if (real.Ok()) {
+      const NumberResult<double> wide = ReadFloat(text, widening[k + 1]);
+      FUZZ_CHECK(wide.Ok() && wide.value == real.value);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t i = StrToIntSafe(text);
   CheckIntRoundTrip(i);
   if (i != 0 && IsPlainDecimal(text)) FUZZ_CHECK(x == static_cast<double>(i));
+  CheckAgainstFromChars(text);
+  CheckSyntaxesNest(text);
 
   if (size >= sizeof(double)) {
     double raw;

@@ -1,6 +1,5 @@
 #include "app/Headless.h"
 
-#include <charconv>
 #include <memory>
 #include <optional>
 
@@ -8,6 +7,7 @@
 #include "platform/Platform.h"
 #include "preview/Svg.h"
 #include "util/MyFunc.h"
+#include "util/Numbers.h"
 
 namespace jw {
 
@@ -33,16 +33,9 @@ struct Plan {
 
 // A count or index: decimal digits only, within 32 bits.
 std::optional<int32_t> ParseIndex(std::u16string_view s) {
-  if (s.empty() || s.size() > 10) return std::nullopt;
-  std::string digits;
-  for (char16_t c : s) {
-    if (c < u'0' || c > u'9') return std::nullopt;
-    digits.push_back(static_cast<char>(c));
-  }
-  int32_t v = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return v;
+  const NumberResult<int32_t> r = ReadInt(s, 0);
+  if (!r.Ok()) return std::nullopt;
+  return r.value;
 }
 
 std::optional<int32_t> ParseUnit(std::u16string_view s) {

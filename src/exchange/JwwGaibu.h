@@ -346,9 +346,6 @@ class TJGdata {
   // A text head: key, the four numbers, then a blank and the quote that joins the text.
   void SendTextHead(std::u16string_view key, double x1, double y1, double x2, double y2);
 
-  // ---- reader ----
-  void ParseTempLine(std::u16string_view line);
-
   // ---- attribute codes ----
   int32_t MapCol(int32_t col);
   int32_t MapLtp(int32_t ltp);

@@ -10,6 +10,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
+#include "util/Numbers.h"
 
 namespace jw {
 
@@ -50,10 +51,10 @@ class TJwwReader {
 
   explicit TJwwReader(TJGdata& data, TJwwReadNotes* notes = nullptr);
 
-  // Loads the file fn: false when it is missing or cannot be read, with
-  // nothing interpreted. May throw std::bad_alloc; TJGdata's entry points
-  // catch it.
-  bool LoadFile(const std::u16string& fn);
+  // Loads the file fn. Missing, NotAFile or ReadError when it cannot be
+  // opened, with nothing interpreted; ReadError or OutOfMemory when reading
+  // or storing fails part way, with what came before kept.
+  ReadStatus LoadFile(const std::u16string& fn);
   // Decides the encoding by the byte-order mark and interprets every line.
   void LoadBytes(std::string_view bytes);
   // Interprets one line that is already decoded (line breaks are dropped
@@ -91,14 +92,23 @@ class TJwwReader {
   double F(int32_t k);
   int32_t I(int32_t k);
   int32_t IGlued(std::u16string_view text);
-  void CheckNumber(int32_t field, std::u16string_view text, bool isInt);
+  void NoteNumber(NumberStatus status, int32_t field, std::u16string_view text);
 
+  // The records, by group (JwwReaderRecords.cpp).
+  void ReadHeader(TJwwRecord rec);
+  void ReadLayer(TJwwRecord rec);
+  void ReadWorkingAttribute(TJwwRecord rec);
+  void ReadStyle();
+  void ReadBracket(TJwwRecord rec);
+  void ReadIndicatedPoint(TJwwRecord rec);
+  void ReadEntity(TJwwRecord rec);
+  void ReadLine();
+  void ReadSolid(int32_t n);
+  void ReadRoundSolid(TJwwRecord r);
   template <class T>
   T& Append(TJwwArray<T>& arr, int32_t& count, int32_t kind);
   void EndEntity(bool keepBrackets);
   void FillText(TJwwEntText& t, int32_t no);
-  void ReadSolid(int32_t n);
-  void ReadRoundSolid(TJwwRecord r);
   std::u16string JoinName() const;
 
   TJGdata& g_;

@@ -1,10 +1,15 @@
 // Writes a file piece by piece without ever leaving it half-written: the
 // bytes go to a temporary file beside the target, which replaces the target
-// only when every byte is written. Two kinds of target are written directly
-// instead: one that is not a regular file (a device, a FIFO), which is never
-// deleted, and an existing writable file in a folder that refuses new files,
-// which is written in place. A read-only target or a folder is refused.
-// No exception leaves this interface.
+// only when every byte is written. The one implementation of these rules;
+// WriteFileAtomic (Platform.h) writes through it.
+// Some targets are written directly instead: one that is not a regular file
+// (a device, a FIFO, a link to one), which is never deleted; the process's
+// own descriptors by name (/dev/stdout, /dev/fd/N), where they stand; and an
+// existing writable file in a folder that refuses new files or the
+// replacement, which is rewritten in place and holds all the bytes or none.
+// A read-only target or a folder is refused. A reader that goes away fails
+// the write instead of ending the process. No exception leaves this
+// interface.
 #pragma once
 #include <functional>
 #include <memory>
@@ -19,7 +24,7 @@ class AtomicFileWriter {
     Closed,   // not open, committed or abandoned
     Replace,  // a temporary file beside the target, renamed over it by Commit
     Direct,   // the target is no regular file: written as it is
-    InPlace,  // the folder refuses new files: the target is truncated and written
+    InPlace,  // the folder refuses new files: the target is emptied and written
   };
 
   AtomicFileWriter();
@@ -33,11 +38,13 @@ class AtomicFileWriter {
   // Appends bytes. After a failure every later call fails and Commit does too.
   bool Write(std::string_view bytes);
   // Makes the written bytes the target's content. False when any step
-  // failed; then the target is as it was (Replace) and no temporary file
-  // is left behind.
+  // failed; then the target is as it was (Replace), or empty (InPlace), and
+  // no temporary file is left behind. When the folder refuses the rename
+  // over an existing file, the file is rewritten in place instead.
   bool Commit();
   // Drops what was written: the temporary file is deleted and the target
-  // stays as it was (a target written directly keeps what it got).
+  // stays as it was (InPlace: empty; a target written directly keeps what
+  // it got).
   void Abandon();
 
   Mode GetMode() const;

@@ -17,8 +17,17 @@ struct TextFile {
   std::u16string text;  // decoded text without the byte-order mark
 };
 
-// Decodes bytes by their byte-order mark (UTF-8, UTF-16 LE/BE), else the ANSI
-// code page. Bytes that do not decode become U+FFFD; never fails.
+// The encoding that a text's first bytes choose by their byte-order mark
+// (EF BB BF UTF-8, FF FE UTF-16 LE, FE FF UTF-16 BE; the mark is not part of
+// the text), else the ANSI code page.
+struct DetectedEncoding {
+  TextEncoding encoding;
+  std::size_t markLength;  // bytes of the mark at the start
+};
+DetectedEncoding DetectEncoding(std::string_view bytes);
+
+// Decodes bytes in the encoding DetectEncoding gives them. Bytes that do not
+// decode become U+FFFD; never fails.
 void DecodeText(std::string_view bytes, TextFile& out);
 
 // Decodes bytes whose encoding is already known (a later piece of a file read
@@ -26,7 +35,46 @@ void DecodeText(std::string_view bytes, TextFile& out);
 // a mark. Pieces must end between characters.
 void AppendDecoded(std::u16string& out, std::string_view bytes, TextEncoding encoding);
 
-// Reads and decodes a whole file. False when it is missing or unreadable.
+// Why a file could not be read, or Ok.
+enum class ReadStatus : uint8_t {
+  Ok,
+  Missing,      // no such file (or a name that cannot be passed on)
+  NotAFile,     // a folder, a device, a FIFO: anything but a regular file
+  ReadError,    // it is there but cannot be opened or read
+  OutOfMemory,  // what was read (or made of it) did not fit in memory
+};
+
+// The one way files are read: a block at a time, into the caller's buffer.
+// Opening never waits (a FIFO is no file here). Never throws.
+class FileReader {
+ public:
+  FileReader() = default;
+  ~FileReader();  // closes
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Opens a regular file (a link to one counts).
+  ReadStatus Open(const std::u16string& path);
+  // Takes the standard input, whatever it is, as bytes (not closed here).
+  ReadStatus OpenStandardInput();
+  // Reads up to size bytes into to; got is 0 only at the end.
+  ReadStatus Read(char* to, std::size_t size, std::size_t& got);
+  // The size of the file when it was opened (0 when unknown): it may have
+  // grown since, so read on to the end.
+  std::uint64_t SizeHint() const { return size_; }
+
+ private:
+  void Close();
+  std::intptr_t handle_ = -1;  // a descriptor, or a Windows HANDLE; -1 when closed
+  bool ownsHandle_ = false;
+  std::uint64_t size_ = 0;
+};
+
+// A whole file, or the whole standard input, as bytes through FileReader.
+ReadStatus ReadFileBytes(const std::u16string& path, std::string& out);
+ReadStatus ReadStandardInput(std::string& out);
+
+// Reads and decodes a whole file. False when it cannot be read (ReadFileBytes).
 bool LoadTextFile(const std::u16string& path, TextFile& out);
 
 // Calls fn(line) for each line of text: lines end at CR LF, LF or CR, and a
@@ -41,13 +89,12 @@ std::string EncodeLines(const std::vector<std::u16string>& lines, bool utf8WithB
 
 // Writes bytes to a temporary file in the target's folder, then renames it
 // over the target: the target is never left half-written. False on failure,
-// with no temporary file left behind.
-// A target that exists and is not a regular file (a device such as NUL or
-// /dev/null, a FIFO or pipe, a link to one) is written directly: opened,
-// written, never replaced. When the folder refuses the temporary file or the
-// replacement but the existing file is writable, the file is rewritten in
-// place (truncated, written, flushed); if that fails part way, it is left
-// empty rather than holding part of the bytes.
+// with no temporary file left behind. AtomicFileWriter in one call, with its
+// rules for targets that are not plain files in a writable folder: a
+// device, a FIFO or pipe, a link to one, or the process's own descriptor is
+// written directly, never replaced; a file in a folder that refuses new
+// files or the replacement is rewritten in place when it is writable, and
+// left empty rather than holding part of the bytes if that fails.
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
 // Test seam: when set, WriteFileAtomic calls the hook with the temporary
 // file's name once that holds every byte, just before it replaces the target.
@@ -90,10 +137,5 @@ std::u16string ExecutablePath();
 bool EscapePressed();
 // Test seam: when set, EscapePressed returns the hook's answer instead.
 void SetEscapeHook(std::function<bool()> hook);
-
-// The system's default beep, and a modal box with one OK button (on Linux
-// the message goes to standard error).
-void MessageBeepDefault();
-void ShowMessageBox(const std::u16string& caption, const std::u16string& text);
 
 }  // namespace jw

@@ -1,100 +1,11 @@
 // Text decoding, encoding and line splitting that do not depend on the OS.
+#include <bit>
+#include <cstring>
+
 #include "platform/Platform.h"
 #include "platform/TextCodecInternal.h"
 
 namespace jw {
-namespace detail {
-
-void AppendUtf8Decoded(std::u16string& out, std::string_view bytes) {
-  auto first = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto end = first + bytes.size();
-  // A UTF-8 sequence never yields more code units than it has bytes.
-  ReserveMore(out, bytes.size());
-  AppendInPieces<4096, 4096 + 4>(out, first, end, [end](const unsigned char*& p, const unsigned char* stop,
-                                                         char16_t*& o) {
-    while (p < stop) {
-      WidenAscii(p, stop, o);
-      if (p == stop) break;
-      const unsigned lead = *p;
-      int need;
-      std::uint32_t cp;
-      unsigned lo = 0x80, hi = 0xBF;  // allowed range of the next byte
-      if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 1;
-        cp = lead & 0x1F;
-      } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 2;
-        cp = lead & 0x0F;
-        if (lead == 0xE0) lo = 0xA0;       // overlong
-        else if (lead == 0xED) hi = 0x9F;  // surrogates
-      } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 3;
-        cp = lead & 0x07;
-        if (lead == 0xF0) lo = 0x90;       // overlong
-        else if (lead == 0xF4) hi = 0x8F;  // beyond U+10FFFF
-      } else {
-        *o++ = kReplacement;
-        ++p;
-        continue;
-      }
-      ++p;
-      bool ok = true;
-      for (int k = 0; k < need; ++k) {
-        if (p == end || *p < lo || *p > hi) {
-          ok = false;
-          break;
-        }
-        cp = (cp << 6) | (*p & 0x3Fu);
-        lo = 0x80;
-        hi = 0xBF;
-        ++p;
-      }
-      // One U+FFFD stands for the whole ill-formed prefix consumed so far.
-      if (!ok) {
-        *o++ = kReplacement;
-      } else if (cp >= 0x10000) {
-        cp -= 0x10000;
-        *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-        *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-      } else {
-        *o++ = static_cast<char16_t>(cp);
-      }
-    }
-  });
-}
-
-void AppendUtf8Encoded(std::string& out, std::u16string_view text) {
-  const char16_t* const end = text.data() + text.size();
-  // Three bytes per unit at most; a surrogate pair takes four for two.
-  AppendInPieces<1024, 3 * 1024 + 4>(out, text.data(), end, [end](const char16_t*& p, const char16_t* stop,
-                                                                   char*& o) {
-    while (p < stop) {
-      NarrowAscii(p, stop, o);
-      if (p == stop) break;
-      std::uint32_t c = *p++;
-      if (IsHighSurrogate(static_cast<char16_t>(c)) && p < end && IsLowSurrogate(*p)) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00u);
-      } else if (c >= 0xD800 && c <= 0xDFFF) {
-        c = kReplacement;
-      }
-      if (c < 0x800) {
-        *o++ = static_cast<char>(0xC0 | (c >> 6));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        *o++ = static_cast<char>(0xE0 | (c >> 12));
-        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        *o++ = static_cast<char>(0xF0 | (c >> 18));
-        *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-  });
-}
-
-}  // namespace detail
 
 namespace {
 
@@ -138,14 +49,10 @@ void AppendUtf16Decoded(std::u16string& out, std::string_view bytes, bool bigEnd
           }
         }
       }
-      *q = detail::kReplacement;
+      *q = kReplacementCharacter;
     }
   });
-  if (bytes.size() & 1) out += detail::kReplacement;
-}
-
-bool StartsWith(std::string_view bytes, std::string_view mark) {
-  return bytes.size() >= mark.size() && bytes.compare(0, mark.size(), mark) == 0;
+  if (bytes.size() & 1) out += kReplacementCharacter;
 }
 
 }  // namespace
@@ -153,7 +60,8 @@ bool StartsWith(std::string_view bytes, std::string_view mark) {
 void AppendDecoded(std::u16string& out, std::string_view bytes, TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::Utf8:
-      detail::AppendUtf8Decoded(out, bytes);
+      detail::ReserveMore(out, bytes.size());
+      AppendUtf8ToUtf16(out, bytes);
       return;
     case TextEncoding::Utf16LE:
       AppendUtf16Decoded(out, bytes, false);
@@ -167,21 +75,19 @@ void AppendDecoded(std::u16string& out, std::string_view bytes, TextEncoding enc
   detail::AppendAnsiDecoded(out, bytes);
 }
 
+DetectedEncoding DetectEncoding(std::string_view bytes) {
+  const auto startsWith = [bytes](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  if (startsWith("\xEF\xBB\xBF")) return {TextEncoding::Utf8, 3};
+  if (startsWith("\xFF\xFE")) return {TextEncoding::Utf16LE, 2};
+  if (startsWith("\xFE\xFF")) return {TextEncoding::Utf16BE, 2};
+  return {TextEncoding::Ansi, 0};
+}
+
 void DecodeText(std::string_view bytes, TextFile& out) {
   out.text.clear();
-  if (StartsWith(bytes, "\xEF\xBB\xBF")) {
-    out.encoding = TextEncoding::Utf8;
-    bytes.remove_prefix(3);
-  } else if (StartsWith(bytes, "\xFF\xFE")) {
-    out.encoding = TextEncoding::Utf16LE;
-    bytes.remove_prefix(2);
-  } else if (StartsWith(bytes, "\xFE\xFF")) {
-    out.encoding = TextEncoding::Utf16BE;
-    bytes.remove_prefix(2);
-  } else {
-    out.encoding = TextEncoding::Ansi;
-  }
-  AppendDecoded(out.text, bytes, out.encoding);
+  const DetectedEncoding detected = DetectEncoding(bytes);
+  out.encoding = detected.encoding;
+  AppendDecoded(out.text, bytes.substr(detected.markLength), out.encoding);
 }
 
 namespace {
@@ -232,7 +138,7 @@ std::string EncodeLines(const std::vector<std::u16string>& lines, bool utf8WithB
   detail::ReserveMore(out, bytes);
   if (utf8WithBom) out = "\xEF\xBB\xBF";
   for (const auto& line : lines) {
-    if (utf8WithBom) detail::AppendUtf8Encoded(out, line);
+    if (utf8WithBom) AppendUtf16ToUtf8(out, line);
     else AppendAnsi(out, line);
     out += "\r\n";
   }

@@ -1,5 +1,7 @@
 #include "preview/SvgOut.h"
 
+#include "util/Utf.h"
+
 namespace jw::preview::detail {
 
 void Out::Fixed(int64_t v, int decimals) {
@@ -49,21 +51,7 @@ void Out::Text(std::u16string_view s, bool cssQuoted) {
       default: break;
     }
     if (cssQuoted && (c == '\'' || c == '\\')) buf_[n_++] = '\\';
-    if (c < 0x80) {
-      buf_[n_++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      buf_[n_++] = static_cast<char>(0xC0 | (c >> 6));
-      buf_[n_++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      buf_[n_++] = static_cast<char>(0xE0 | (c >> 12));
-      buf_[n_++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      buf_[n_++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      buf_[n_++] = static_cast<char>(0xF0 | (c >> 18));
-      buf_[n_++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      buf_[n_++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      buf_[n_++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
+    n_ = static_cast<std::size_t>(EncodeUtf8(c, buf_ + n_) - buf_);
   }
 }
 

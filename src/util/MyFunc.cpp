@@ -15,17 +15,6 @@ namespace jw {
 
 namespace {
 
-constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-constexpr bool IsHexDigit(char16_t c) {
-  return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// A validated number text is pure ASCII; from_chars wants chars.
-void Narrow(const char16_t* src, size_t n, char* dst) {
-  for (size_t i = 0; i < n; ++i) dst[i] = static_cast<char>(src[i]);
-}
-
 size_t Widen(char16_t* dst, const char* src, int n) {
   for (int i = 0; i < n; ++i) dst[i] = static_cast<char16_t>(src[i]);
   return static_cast<size_t>(n);
@@ -147,122 +136,7 @@ void ToDecimal15(double a, Decimal& out) {
   ParseScientific(r.ptr, out);
 }
 
-// True when the validated number text [p, end) ("[-]digits[.digits][e[+-]digits]")
-// lies beyond the largest Double but rounds to its 15-digit form
-// 1.79769313486232E308, the text FloatToText prints for it.
-bool PrintsAsLargest(const char* p, const char* end) {
-  if (*p == '-') ++p;
-  constexpr char kBound[] = "1797693134862325";  // the rounding's upper edge
-  char lead[16];
-  int kept = 0;
-  long e10 = 0;  // the value is 0.lead... x 10^e10
-  bool point = false;
-  for (; p < end && *p != 'e'; ++p) {
-    if (*p == '.') {
-      point = true;
-    } else if (kept == 0 && *p == '0') {
-      if (point) --e10;
-    } else {
-      if (kept < 16) lead[kept++] = *p;
-      if (!point) ++e10;
-    }
-  }
-  if (kept == 0) return false;
-  if (p < end) {
-    ++p;
-    const bool neg = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    long exp = 0;
-    for (; p < end; ++p) exp = exp < 100000 ? exp * 10 + (*p - '0') : exp;
-    e10 += neg ? -exp : exp;
-  }
-  if (e10 != 309) return false;
-  for (int i = kept; i < 16; ++i) lead[i] = '0';
-  return std::memcmp(lead, kBound, 16) < 0;
-}
-
-// Checks the grammar after the leading blanks while narrowing into buf (room
-// for end - p chars), then converts. from_chars takes no '+', so it is dropped.
-double ReadFloat(const char16_t* p, const char16_t* end, char* buf) {
-  char* o = buf;
-  if (*p == u'-') {
-    *o++ = '-';
-    ++p;
-  } else if (*p == u'+') {
-    ++p;
-  }
-  const char* mantissa = o;
-  while (p < end && IsDigit(*p)) *o++ = static_cast<char>(*p++);
-  bool digits = o != mantissa;
-  if (p < end && *p == u'.') {
-    *o++ = '.';
-    ++p;
-    const char* frac = o;
-    while (p < end && IsDigit(*p)) *o++ = static_cast<char>(*p++);
-    digits = digits || o != frac;
-  }
-  if (p < end && (*p == u'e' || *p == u'E')) {
-    *o++ = 'e';
-    ++p;
-    if (p < end && (*p == u'+' || *p == u'-')) *o++ = static_cast<char>(*p++);
-    const char* exp = o;
-    while (p < end && IsDigit(*p)) *o++ = static_cast<char>(*p++);
-    if (o == exp) return 0;
-  }
-  // Texts without a mantissa digit (".", "e5") pass the grammar and read as 0.
-  if (p != end || !digits) return 0;
-  double v = 0;
-  if (std::from_chars(buf, o, v).ec != std::errc()) {
-    // FloatToText's text of the largest Doubles must read back as them.
-    if (PrintsAsLargest(buf, o)) return *buf == '-' ? -std::numeric_limits<double>::max()
-                                                     : std::numeric_limits<double>::max();
-    // Other values out of range (overflow or underflow to zero) read as 0 like any unreadable text.
-    return 0;
-  }
-  return v;
-}
-
 }  // namespace
-
-int32_t StrToIntSafe(std::u16string_view s) {
-  const size_t n = s.size();
-  size_t i = 0;
-  while (i < n && s[i] == u' ') ++i;
-  bool neg = false;
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-    neg = s[i] == u'-';
-    ++i;
-  }
-  bool hex = false;
-  if (i < n && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) {
-    hex = true;
-    ++i;
-  } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
-    hex = true;
-    i += 2;
-  }
-  if (i == n) return 0;
-  for (size_t j = i; j < n; ++j) {
-    if (!(hex ? IsHexDigit(s[j]) : IsDigit(s[j]))) return 0;
-  }
-  while (i + 1 < n && s[i] == u'0') ++i;  // leading zeros never count against the range
-  const size_t len = n - i;
-  char buf[16];
-  if (hex) {
-    if (len > 8) return 0;
-    Narrow(s.data() + i, len, buf);
-    uint32_t u = 0;
-    std::from_chars(buf, buf + len, u, 16);
-    return static_cast<int32_t>(neg ? 0u - u : u);
-  }
-  if (len > 10) return 0;
-  Narrow(s.data() + i, len, buf);
-  int64_t v = 0;
-  std::from_chars(buf, buf + len, v);
-  if (neg) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return 0;
-  return static_cast<int32_t>(v);
-}
 
 void AppendIntText(std::u16string& out, int32_t v) {
   char buf[16];
@@ -274,18 +148,6 @@ std::u16string IntToText(int32_t v) {
   std::u16string s;
   AppendIntText(s, v);
   return s;
-}
-
-double StrToFloatSafe(std::u16string_view s) {
-  const char16_t* p = s.data();
-  const char16_t* end = p + s.size();
-  while (p < end && *p == u' ') ++p;
-  const size_t len = static_cast<size_t>(end - p);
-  if (len == 0) return 0;
-  char small[64];
-  if (len <= sizeof small) return ReadFloat(p, end, small);
-  std::string big(len, '\0');
-  return ReadFloat(p, end, big.data());
 }
 
 void AppendFloatText(std::u16string& out, double v) {

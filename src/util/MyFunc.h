@@ -5,11 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "util/Numbers.h"
+
 namespace jw {
 
-int32_t StrToIntSafe(std::u16string_view s);
+// The number readers with every unreadable text taken as 0 (Numbers.h says why).
+inline int32_t StrToIntSafe(std::u16string_view s) {
+  const NumberResult<int32_t> r = ReadInt(s);
+  return r.Ok() ? r.value : 0;
+}
+inline double StrToFloatSafe(std::u16string_view s) {
+  const NumberResult<double> r = ReadFloat(s);
+  return r.Ok() ? r.value : 0;
+}
 std::u16string IntToText(int32_t v);
-double StrToFloatSafe(std::u16string_view s);
 std::u16string FloatToText(double v);
 
 // Appending forms for hot paths that build one line from several numbers.

@@ -34,7 +34,7 @@ class HeadlessTest : public ::testing::Test {
 
   std::vector<std::string> SettingsLines() const { return CrLfLines(ReadBytes(Settings())); }
 
-  TempDir dir;
+  ScratchDir dir;
 };
 
 const std::string kTypicalAnswer =
@@ -216,7 +216,7 @@ TEST(HeadlessOptionTest, EveryOptionOfTheHelpIsRecognised) {
 
 TEST(HeadlessOptionTest, OtherArgumentsAreNotOptions) {
   for (const std::u16string_view arg :
-       {u"", u"JWC_TEMP.TXT", u"C:\\jww\\JWC_TEMP.TXT", u"/?", u"--", u"--=x", u"--bogus", u"--widths",
+       {u"", u"JWC_TEMP.TXT", u"C:\\図面\\JWC_TEMP.TXT", u"/?", u"--", u"--=x", u"--bogus", u"--widths",
         u"--Width", u"-width", u"width", u" --width",
         // Only the long options: a short one could be anything a shortcut passes.
         u"-h"}) {

@@ -3,6 +3,7 @@
 
 #include "AppTestSupport.h"
 #include "util/MyFunc.h"
+#include "util/Utf.h"
 
 namespace jw::test {
 namespace {

@@ -1,6 +1,11 @@
 // The settings file beside the executable: restoring and saving the dialog.
 #include "AppTestSupport.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
+
 namespace jw::test {
 namespace {
 
@@ -128,15 +133,19 @@ TEST_F(SettingsTest, NothingIsCreatedWhenTheFolderIsMissing) {
 }
 
 #ifndef _WIN32
-// The old settings must not come back next time: a settings name that cannot
-// be written is removed.
-TEST_F(SettingsTest, AnUnwritableSettingsFileIsDeleted) {
-  fs::create_symlink("/dev/null", Settings());
+// A settings name that is a link to a device refusing every write (the
+// kernel's full device, made here): nothing is saved, and neither the link
+// nor the device is deleted; only a regular file would be.
+TEST_F(SettingsTest, AnUnwritableDeviceIsNeverDeleted) {
+  const fs::path device = dir / "full";
+  if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) GTEST_SKIP() << "mknod is not allowed here";
+  fs::create_symlink(device, Settings());
   form.FormShow();
   form.Edit1.Text = u"100";
   form.Button2Click();
   EXPECT_FALSE(form.SettingsSaved());
-  EXPECT_FALSE(fs::exists(fs::symlink_status(Settings())));
+  EXPECT_TRUE(fs::is_symlink(Settings()));
+  EXPECT_TRUE(fs::is_character_file(device));
 }
 #endif
 

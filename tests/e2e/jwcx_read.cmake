@@ -5,21 +5,20 @@ set(jwcx_read_dir ${CMAKE_CURRENT_LIST_DIR}/jwcx_read)
 set(jwcx_read_fixtures ${CMAKE_CURRENT_LIST_DIR}/../fixtures/reader)
 
 # jwcx_read_case(NAME CMD command FILE path [RC n] [EXPECT file] [STDOUT regex] [STDERR regex])
+# EXPECT is the whole output ({FILE} there stands for the file's path); a dump
+# must be one JSON document with every entity array.
 function(jwcx_read_case name)
-  cmake_parse_arguments(C "" "CMD;FILE;RC;EXPECT;STDOUT;STDERR" "" ${ARGN})
-  if(NOT DEFINED C_RC)
-    set(C_RC 0)
+  cmake_parse_arguments(PARSE_ARGV 1 C "" "CMD;FILE;RC;EXPECT;STDOUT;STDERR" "")
+  set(opts "")
+  t638_e2e_pass(opts KEYS RC STDOUT STDERR)
+  if(C_EXPECT)
+    list(APPEND opts STDOUT_FILE ${C_EXPECT})
   endif()
-  set(emu "")
-  if(CMAKE_CROSSCOMPILING)
-    set(emu ${CMAKE_CROSSCOMPILING_EMULATOR})
+  if(C_CMD STREQUAL "dump" AND NOT C_RC)
+    list(APPEND opts JSON_KEYS
+         "EntNo|EntLine|EntCirc|EntArc|EntText|EntPnt|EntMark|EntDim|EntBlk|EntSld2|EntSld3|EntSld4|EntSldC|EntSldE|EntSldO|EntSldG")
   endif()
-  add_test(NAME jwcx_read.${name}
-           COMMAND ${CMAKE_COMMAND}
-                   -DJWCX=$<TARGET_FILE:jwcx> "-DEMU=${emu}" -DCMD=${C_CMD} -DFILE=${C_FILE} -DRC=${C_RC}
-                   -DEXPECT=${C_EXPECT} "-DSTDOUT=${C_STDOUT}" "-DSTDERR=${C_STDERR}"
-                   -P ${jwcx_read_dir}/check.cmake)
-  set_tests_properties(jwcx_read.${name} PROPERTIES LABELS jwcx)
+  t638_e2e_case(jwcx_read.${name} PROGRAM jwcx ARGS "${C_CMD}|{IN}" IN "${C_FILE}" LABELS jwcx ${opts})
 endfunction()
 
 jwcx_read_case(dump CMD dump FILE ${jwcx_read_dir}/sample.txt EXPECT ${jwcx_read_dir}/sample.json)
@@ -32,9 +31,16 @@ jwcx_read_case(stat CMD stat FILE ${jwcx_read_dir}/sample.txt
 jwcx_read_case(stat_utf16 CMD stat FILE ${jwcx_read_fixtures}/enc_utf16be.txt
                STDOUT "^encoding: UTF-16BE\nlines: 3\n.*EntTextN: 1\n")
 
-# A missing file: one clear message and exit status 2, from each command.
+# A missing file or a folder: one clear message and exit status 2, from each command.
 foreach(cmd dump lint stat)
   jwcx_read_case(${cmd}_missing CMD ${cmd} FILE ${jwcx_read_dir}/no_such_file.txt RC 2
                  STDERR "^jwcx ${cmd}: [^\n]*no_such_file\\.txt: no such file\n$")
-  jwcx_read_case(${cmd}_folder CMD ${cmd} FILE ${jwcx_read_dir} RC 2 STDERR "^jwcx ${cmd}: [^\n]*: no such file\n$")
+  jwcx_read_case(${cmd}_folder CMD ${cmd} FILE ${jwcx_read_dir} RC 2 STDERR "^jwcx ${cmd}: [^\n]*: not a file\n$")
 endforeach()
+
+# jwcx itself: the exit statuses are documented, and an unknown command is a
+# failure line like any other, followed by the usage.
+jwcx_read_case(help CMD --help FILE ""
+               STDOUT "usage: jwcx COMMAND.*\nExit status:\n  0  done\n  1  [^\n]*\n.*  2  wrong usage")
+jwcx_read_case(unknown_command CMD frob FILE ${jwcx_read_dir}/sample.txt RC 2
+               STDERR "^jwcx: unknown command 'frob'\n\nusage: jwcx COMMAND")

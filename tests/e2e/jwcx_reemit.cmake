@@ -5,24 +5,12 @@ set(jwcx_reemit_dir ${CMAKE_CURRENT_LIST_DIR}/jwcx_reemit)
 # jwcx_reemit_case(NAME IN fixture ARGS a|b|c [RC n] [EXPECT file] [STDERR regex] [STDOUT regex]
 #                  [NO_ANSWER] [IN_PLACE])
 # ARGS are '|'-separated; {IN} and {OUT} stand for the exchange and answer paths.
+# Without EXPECT nothing may be written (NO_ANSWER says so where it matters).
 function(jwcx_reemit_case name)
-  cmake_parse_arguments(C "NO_ANSWER;IN_PLACE" "IN;ARGS;RC;EXPECT;STDERR;STDOUT" "" ${ARGN})
-  if(NOT DEFINED C_RC)
-    set(C_RC 0)
-  endif()
-  set(emu "")
-  if(CMAKE_CROSSCOMPILING)
-    set(emu ${CMAKE_CROSSCOMPILING_EMULATOR})
-  endif()
-  add_test(NAME jwcx_reemit.${name}
-           COMMAND ${CMAKE_COMMAND}
-                   -DJWCX=$<TARGET_FILE:jwcx> "-DEMU=${emu}"
-                   -DIN=${C_IN} "-DARGS=${C_ARGS}" -DRC=${C_RC}
-                   -DEXPECT=${C_EXPECT} "-DSTDERR=${C_STDERR}" "-DSTDOUT=${C_STDOUT}"
-                   -DNO_ANSWER=${C_NO_ANSWER} -DIN_PLACE=${C_IN_PLACE}
-                   -DWORK=${CMAKE_BINARY_DIR}/e2e-jwcx-reemit/${name}
-                   -P ${jwcx_reemit_dir}/check.cmake)
-  set_tests_properties(jwcx_reemit.${name} PROPERTIES LABELS jwcx)
+  cmake_parse_arguments(PARSE_ARGV 1 C "NO_ANSWER;IN_PLACE" "IN;ARGS;RC;EXPECT;STDERR;STDOUT" "")
+  set(opts "")
+  t638_e2e_pass(opts KEYS RC EXPECT STDERR STDOUT FLAGS IN_PLACE)
+  t638_e2e_case(jwcx_reemit.${name} PROGRAM jwcx ARGS "reemit|${C_ARGS}" IN "${C_IN}" LABELS jwcx ${opts})
 endfunction()
 
 set(store ${PROJECT_SOURCE_DIR}/tests/fixtures/store)
@@ -51,16 +39,9 @@ foreach(variant plain polylines)
     set(opts "--polylines")
     set(expect "line:0 circle:8 arc:0 point:0 dim:3 point:0 sld3:0 sld4:16 point:0 point:0 line:2")
   endif()
-  set(emu "")
-  if(CMAKE_CROSSCOMPILING)
-    set(emu ${CMAKE_CROSSCOMPILING_EMULATOR})
-  endif()
-  add_test(NAME jwcx_reemit.marks_stay_with_their_entities_${variant}
-           COMMAND ${CMAKE_COMMAND} -DJWCX=$<TARGET_FILE:jwcx> "-DEMU=${emu}" -DIN=${store}/marks.txt
-                   "-DOPTS=${opts}" "-DEXPECT=${expect}"
-                   -DWORK=${CMAKE_BINARY_DIR}/e2e-jwcx-reemit/marks_${variant}
-                   -P ${jwcx_reemit_dir}/marks.cmake)
-  set_tests_properties(jwcx_reemit.marks_stay_with_their_entities_${variant} PROPERTIES LABELS jwcx)
+  t638_e2e_case(jwcx_reemit.marks_stay_with_their_entities_${variant} PROGRAM jwcx
+                CHECK ${jwcx_reemit_dir}/marks.cmake IN ${store}/marks.txt OPTS "${opts}" EXPECT "${expect}"
+                LABELS jwcx)
 endforeach()
 
 jwcx_reemit_case(help IN ${store}/curves.txt ARGS "--help" STDOUT "usage: jwcx reemit EXCHANGE ANSWER" NO_ANSWER)
@@ -79,17 +60,12 @@ jwcx_reemit_case(missing_answer IN ${store}/curves.txt ARGS "{IN}" RC 2 NO_ANSWE
 jwcx_reemit_case(extra_argument IN ${store}/curves.txt ARGS "{IN}|{OUT}|more" RC 2 NO_ANSWER
                  STDERR "unexpected argument 'more'")
 jwcx_reemit_case(missing_exchange IN ${store}/no-such-file.txt ARGS "{IN}|{OUT}" RC 2 NO_ANSWER
-                 STDERR "cannot read '.*no-such-file.txt'")
-jwcx_reemit_case(exchange_is_a_folder IN ${store} ARGS "{IN}|{OUT}" RC 2 NO_ANSWER STDERR "cannot read")
+                 STDERR "^jwcx reemit: [^\n]*no-such-file\\.txt: no such file\n$")
+jwcx_reemit_case(exchange_is_a_folder IN ${store} ARGS "{IN}|{OUT}" RC 2 NO_ANSWER
+                 STDERR "^jwcx reemit: [^\n]*: not a file\n$")
 jwcx_reemit_case(answer_folder_missing IN ${store}/curves.txt ARGS "{IN}|{OUT}/no/such/folder" RC 1
-                 STDERR "cannot write")
+                 STDERR "^jwcx reemit: [^\n]*no/such/folder: cannot be written\n$")
 
 # Progress needs a terminal: `script` gives the program one (native only).
-find_program(JWCX_SCRIPT_PROGRAM script)
-if(NOT CMAKE_CROSSCOMPILING AND JWCX_SCRIPT_PROGRAM)
-  add_test(NAME jwcx_reemit.progress_on_a_terminal
-           COMMAND ${CMAKE_COMMAND} -DJWCX=$<TARGET_FILE:jwcx> -DSCRIPT=${JWCX_SCRIPT_PROGRAM}
-                   -DWORK=${CMAKE_BINARY_DIR}/e2e-jwcx-reemit/progress
-                   -P ${jwcx_reemit_dir}/progress.cmake)
-  set_tests_properties(jwcx_reemit.progress_on_a_terminal PROPERTIES LABELS jwcx)
-endif()
+t638_e2e_case(jwcx_reemit.progress_on_a_terminal PROGRAM jwcx CHECK ${jwcx_reemit_dir}/progress.cmake NATIVE
+              LABELS jwcx)

@@ -5,38 +5,31 @@ set(jwcx_run_dir ${CMAKE_CURRENT_LIST_DIR}/jwcx_run)
 # jwcx_run_case(NAME SCRIPT file [IN exchange] [STDIN] [RC n] [EXPECT answer]
 #               [STDERR regex] [STDOUT regex] [OUT relative-path] [BEFORE text] [ARGS a|b|c]
 #               [NODE null|full|fifo] [LOCK] [NATIVE] [WINE])
-# ARGS replaces the usual "[--in {IN}] --out {OUT} {SCRIPT}"; {IN}, {OUT},
-# {SCRIPT} and {WORK} stand for the paths. NATIVE cases exercise only the
-# platform-independent script parser and are not repeated under Wine, where
-# every run costs seconds; WINE cases run only there. NODE makes the answer
-# path a device or a FIFO (with a reader), LOCK makes the work folder
-# immutable (check.cmake); both print "SKIP:" where the machine cannot.
+# ARGS replaces the usual "[--in {IN}] --out {OUT} {SCRIPT}"; STDIN feeds the
+# script on standard input instead. NATIVE cases exercise only the
+# platform-independent script parser (see t638_e2e_case for the rest). A
+# script error is one line on standard error.
 function(jwcx_run_case name)
-  cmake_parse_arguments(C "STDIN;NATIVE;WINE;LOCK" "SCRIPT;IN;RC;EXPECT;STDERR;STDOUT;OUT;BEFORE;ARGS;NODE" ""
-                        ${ARGN})
-  if((C_NATIVE AND CMAKE_CROSSCOMPILING) OR (C_WINE AND NOT CMAKE_CROSSCOMPILING))
-    return()
+  cmake_parse_arguments(PARSE_ARGV 1 C "STDIN;NATIVE;WINE;LOCK" "SCRIPT;IN;RC;EXPECT;STDERR;STDOUT;OUT;BEFORE;ARGS;NODE"
+                        "")
+  set(opts "")
+  t638_e2e_pass(opts KEYS IN RC EXPECT STDERR STDOUT OUT BEFORE NODE FLAGS NATIVE WINE LOCK)
+  if(C_STDIN)
+    list(APPEND opts STDIN ${C_SCRIPT})
   endif()
-  if(NOT DEFINED C_RC)
-    set(C_RC 0)
+  if(NOT DEFINED C_ARGS)
+    set(C_ARGS "--out|{OUT}")
+    if(C_IN)
+      set(C_ARGS "--in|{IN}|${C_ARGS}")
+    endif()
+    if(NOT C_STDIN)
+      set(C_ARGS "${C_ARGS}|{SCRIPT}")
+    endif()
+    if(C_STDERR AND C_RC STREQUAL "2")
+      list(APPEND opts ONE_LINE)
+    endif()
   endif()
-  if(NOT DEFINED C_OUT)
-    set(C_OUT answer.txt)
-  endif()
-  set(emu "")
-  if(CMAKE_CROSSCOMPILING)
-    set(emu ${CMAKE_CROSSCOMPILING_EMULATOR})
-  endif()
-  add_test(NAME jwcx_run.${name}
-           COMMAND ${CMAKE_COMMAND}
-                   -DJWCX=$<TARGET_FILE:jwcx> "-DEMU=${emu}"
-                   -DSCRIPT=${C_SCRIPT} -DIN=${C_IN} -DSTDIN=${C_STDIN} -DRC=${C_RC}
-                   -DEXPECT=${C_EXPECT} "-DSTDERR=${C_STDERR}" "-DSTDOUT=${C_STDOUT}"
-                   -DOUT=${C_OUT} "-DBEFORE=${C_BEFORE}" "-DARGS=${C_ARGS}"
-                   -DNODE=${C_NODE} -DLOCK=${C_LOCK}
-                   -DWORK=${CMAKE_BINARY_DIR}/e2e-jwcx-run/${name}
-                   -P ${jwcx_run_dir}/check.cmake)
-  set_tests_properties(jwcx_run.${name} PROPERTIES LABELS jwcx SKIP_REGULAR_EXPRESSION "SKIP: ")
+  t638_e2e_case(jwcx_run.${name} PROGRAM jwcx ARGS "run|${C_ARGS}" SCRIPT "${C_SCRIPT}" LABELS jwcx ${opts})
 endfunction()
 
 # Answers.
@@ -75,7 +68,7 @@ jwcx_run_case(error_stdin SCRIPT ${err}/arity.jwcx STDIN RC 2
 
 # Wrong usage and files that cannot be read or written.
 jwcx_run_case(help ARGS "--help" STDOUT "usage: jwcx run \\[--in EXCHANGE\\] --out ANSWER \\[SCRIPT\\].*Example")
-jwcx_run_case(missing_script ARGS "--out|{OUT}|{WORK}/none.jwcx" RC 2 STDERR "cannot read script '.*none\\.jwcx'")
+jwcx_run_case(missing_script ARGS "--out|{OUT}|{WORK}/none.jwcx" RC 2 STDERR "^jwcx run: [^\n]*none\\.jwcx: no such file\n$")
 jwcx_run_case(missing_out SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "{SCRIPT}" RC 2
               STDERR "--out ANSWER is required" NATIVE)
 jwcx_run_case(unknown_option SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--fast|--out|{OUT}|{SCRIPT}" RC 2
@@ -83,16 +76,16 @@ jwcx_run_case(unknown_option SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--fast|
 jwcx_run_case(two_scripts SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--out|{OUT}|{SCRIPT}|{SCRIPT}" RC 2
               STDERR "more than one script" NATIVE)
 jwcx_run_case(missing_exchange SCRIPT ${jwcx_run_dir}/rectangle.jwcx IN ${jwcx_run_dir}/none.txt RC 2
-              STDERR "cannot read exchange file '.*none\\.txt'")
+              STDERR "^jwcx run: [^\n]*none\\.txt: no such file\n$")
 jwcx_run_case(unwritable_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx OUT missing/answer.txt RC 1
-              STDERR "cannot write answer file '.*missing/answer\\.txt'")
+              STDERR "^jwcx run: [^\n]*missing/answer\\.txt: cannot be written\n$")
 
 # Answers that are not regular files are written into, never replaced, and a
 # failed write never deletes them: a device that takes everything, one that
 # refuses everything, a FIFO with a reader, and Windows' own null device.
 jwcx_run_case(node_null SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE null)
 jwcx_run_case(node_full SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE full RC 1
-              STDERR "cannot write answer file '.*answer\\.txt'")
+              STDERR "^jwcx run: [^\n]*answer\\.txt: cannot be written\n$")
 jwcx_run_case(node_fifo SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE fifo EXPECT ${jwcx_run_dir}/rectangle.answer)
 jwcx_run_case(nul_device SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--out|NUL|{SCRIPT}" WINE)
 
@@ -101,7 +94,7 @@ jwcx_run_case(nul_device SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--out|NUL|{
 jwcx_run_case(locked_folder SCRIPT ${jwcx_run_dir}/rectangle.jwcx LOCK BEFORE "the host's exchange file, longer than the answer\r\n"
               EXPECT ${jwcx_run_dir}/rectangle.answer)
 jwcx_run_case(locked_folder_no_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx LOCK RC 1
-              STDERR "cannot write answer file")
+              STDERR "answer\\.txt: cannot be written")
 
 # Reals beyond a Double are script errors like any mistyped number; the text
 # of the largest Double and values that round to 0 are not.

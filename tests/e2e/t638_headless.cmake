@@ -3,12 +3,6 @@
 # emulator (Wine).
 set(t638_e2e_cases ok_default_paths cancel refused wrong_option help)
 foreach(case ${t638_e2e_cases})
-  add_test(NAME e2e_t638_${case}
-           COMMAND ${CMAKE_COMMAND}
-                   -DT638=$<TARGET_FILE:t638>
-                   "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-                   -DCASE=${case}
-                   -DDATA=${CMAKE_CURRENT_SOURCE_DIR}/t638
-                   -DWORK=${CMAKE_CURRENT_BINARY_DIR}/t638_${case}
-                   -P ${CMAKE_CURRENT_SOURCE_DIR}/t638/headless.cmake)
+  t638_e2e_case(e2e_t638_${case} PROGRAM t638 CHECK ${CMAKE_CURRENT_SOURCE_DIR}/t638/headless.cmake CASE ${case}
+                DATA ${CMAKE_CURRENT_SOURCE_DIR}/t638)
 endforeach()

@@ -8,6 +8,7 @@
 #include "exchange/JwwReader.h"
 #include "platform/Platform.h"
 #include "reader_support.h"
+#include "support/TestSupport.h"
 
 using namespace reader_test;
 
@@ -25,7 +26,7 @@ TEST_P(EncodingTest, SameRecordsFromEveryEncodingAndMojiCodeOnlyForUtf8) {
   const EncodingCase& c = GetParam();
   jw::TJGdata g;
   jw::TJwwReader reader(g);
-  ASSERT_TRUE(reader.LoadFile(Fixture(c.file)));
+  ASSERT_EQ(reader.LoadFile(Fixture(c.file)), jw::ReadStatus::Ok);
   EXPECT_EQ(reader.Encoding(), c.encoding);
   EXPECT_EQ(reader.LineCount(), 3);
   EXPECT_EQ(g.MojiCode, c.mojiCode);
@@ -69,10 +70,32 @@ TEST(ReaderLoad, OpenTempFileReportsWhetherTheFileWasRead) {
   EXPECT_FALSE(folder.OpenTempFile(u""));
 }
 
+// The load says why a file was not read; nothing of it is then interpreted.
+TEST(ReaderLoad, LoadFileTellsWhyNothingWasRead) {
+  const struct {
+    std::u16string path;
+    jw::ReadStatus status;
+  } cases[] = {
+      {Fixture("enc_utf8_bom.txt"), jw::ReadStatus::Ok},
+      {Fixture("no_such_file.txt"), jw::ReadStatus::Missing},
+      {u"", jw::ReadStatus::Missing},
+      {U(std::string(T638_FIXTURES) + "reader"), jw::ReadStatus::NotAFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(U8(c.path));
+    jw::TJGdata g;
+    g.MojiCode = true;
+    jw::TJwwReader reader(g);
+    EXPECT_EQ(reader.LoadFile(c.path), c.status);
+    EXPECT_EQ(g.MojiCode, c.status == jw::ReadStatus::Ok);
+    EXPECT_EQ(reader.LineCount(), c.status == jw::ReadStatus::Ok ? 3 : 0);
+  }
+}
+
 TEST(ReaderLoad, CrLfAndLoneCrOrLfEndLinesAndAFinalBreakAddsNoLine) {
   jw::TJGdata g;
   jw::TJwwReader reader(g);
-  ASSERT_TRUE(reader.LoadFile(Fixture("line_ends.txt")));
+  ASSERT_EQ(reader.LoadFile(Fixture("line_ends.txt")), jw::ReadStatus::Ok);
   EXPECT_EQ(reader.LineCount(), 5);  // the blank line counts, the missing final break does not matter
   EXPECT_EQ(g.Jikukaku, 1.0);
   EXPECT_EQ(g.ZumenXsize, 2.0);
@@ -108,14 +131,10 @@ std::string Cp932(std::u16string_view text) {
   return out;
 }
 
-// The bytes as a file in the temporary folder, removed again by the caller.
-std::u16string TempFile(const std::string& bytes) {
-  static int serial = 0;
-  const std::filesystem::path p =
-      std::filesystem::temp_directory_path() / ("t638_reader_" + std::to_string(++serial) + ".txt");
-  const std::u16string path = p.u16string();
-  EXPECT_TRUE(jw::WriteFileAtomic(path, bytes));
-  return path;
+// The bytes as the exchange file in the folder.
+std::u16string TempFile(const jwtest::ScratchDir& dir, const std::string& bytes) {
+  jwtest::WriteBytes(dir / "JWC_TEMP.TXT", bytes);
+  return jwtest::U16(dir / "JWC_TEMP.TXT");
 }
 
 // Files past the size of one block or piece of the loader: wherever a block
@@ -123,6 +142,7 @@ std::u16string TempFile(const std::string& bytes) {
 // and every line is read once, from memory and from a file alike.
 TEST(ReaderLoad, LargeFilesReadTheSameWhereverBlocksEnd) {
   const int32_t kLines = 96000;  // a little over 1 MiB of 11- or 12-unit lines
+  const jwtest::ScratchDir dir;
   for (const std::u16string ends : {u"\r\n", u"\r", u"\n"}) {
     // Twelve paddings put every unit of a line on a block's boundary once.
     for (int pad = 0; pad < 12; ++pad) {
@@ -144,9 +164,7 @@ TEST(ReaderLoad, LargeFilesReadTheSameWhereverBlocksEnd) {
         }
         jw::TJGdata g;
         jw::TJwwReader r(g);
-        const std::u16string path = TempFile(bytes);
-        ASSERT_TRUE(r.LoadFile(path));
-        jw::DeleteFileSafe(path);
+        ASSERT_EQ(r.LoadFile(TempFile(dir, bytes)), jw::ReadStatus::Ok);
         check(r, g, "file");
       }
     }
@@ -157,10 +175,9 @@ TEST(ReaderLoad, LargeFilesReadTheSameWhereverBlocksEnd) {
 TEST(ReaderLoad, AFileWithALineLongerThanABlock) {
   std::string line = "ch 1 2 3 4 \"";
   line.append(3u << 20, 'x');
-  const std::u16string path = TempFile("hk 1\r\n" + line + "\r\nci 0 0 5\r\n");
+  const jwtest::ScratchDir dir;
   jw::TJGdata g;
-  EXPECT_TRUE(g.OpenTempFile(path));
-  jw::DeleteFileSafe(path);
+  EXPECT_TRUE(g.OpenTempFile(TempFile(dir, "hk 1\r\n" + line + "\r\nci 0 0 5\r\n")));
   EXPECT_EQ(g.Jikukaku, 1.0);
   ASSERT_EQ(g.EntTextN, 1);
   EXPECT_EQ(g.EntText[0].st.size(), 3u << 20);

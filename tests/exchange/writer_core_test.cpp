@@ -2,11 +2,7 @@
 // and the answer file (joining rule, encodings, failing writes).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,12 +17,36 @@
 
 namespace fs = std::filesystem;
 using jw::TJGdata;
+using jwtest::ReadBytes;
+using jwtest::U16;
+using jwtest::WriteBytes;
 using writer_test::FileLines;
 using writer_test::Lines;
 
 namespace {
 
 const char16_t kDefaultFont[] = u"<ＭＳ ゴシック>";
+
+// Every force-write flag set and every attribute the writer compares with at
+// its starting value, so that the first command of each kind is written.
+void ExpectWritingStateRearmed(const jw::TJwwWorkState& w) {
+  EXPECT_TRUE(w.FlgLGrp && w.FlgLay && w.FlgCol && w.FlgLtp && w.FlgWid && w.FlgMjs && w.FlgMbs && w.FlgFont &&
+              w.FlgPCol && w.FlgSCol);
+  EXPECT_EQ(w.LGrp, 0);
+  EXPECT_EQ(w.Lay, 0);
+  EXPECT_EQ(w.Col, 1);
+  EXPECT_EQ(w.Ltp, 1);
+  EXPECT_EQ(w.Wid, 0);
+  EXPECT_EQ(w.Mjs, 1);
+  EXPECT_EQ(w.MjsW, 2.0);
+  EXPECT_EQ(w.MjsH, 2.0);
+  EXPECT_EQ(w.MjsD, 0.0);
+  EXPECT_EQ(w.MjsC, 1);
+  EXPECT_EQ(w.Mbs, 0);
+  EXPECT_EQ(w.Font, kDefaultFont);
+  EXPECT_EQ(w.PtCol, 1);
+  EXPECT_EQ(w.SlCol, 0);
+}
 
 void ExpectInitialState(const TJGdata& g) {
   EXPECT_FALSE(g.MojiCode);
@@ -35,7 +55,7 @@ void ExpectInitialState(const TJGdata& g) {
   for (double s : g.LGrpScale) EXPECT_EQ(s, 1.0);
   EXPECT_EQ(g.ZumenXsize, 1189.0);
   EXPECT_EQ(g.ZumenYsize, 841.0);
-  for (int n = 1; n <= 10; ++n) {
+  for (std::size_t n = 0; n < g.Mojisyu.size(); ++n) {
     EXPECT_EQ(g.Mojisyu[n].W, 3.0);
     EXPECT_EQ(g.Mojisyu[n].H, 3.0);
     EXPECT_EQ(g.Mojisyu[n].D, 0.0);
@@ -43,6 +63,8 @@ void ExpectInitialState(const TJGdata& g) {
   }
   EXPECT_FALSE(g.Zusun);
   EXPECT_EQ(g.AreaX1, 0.0);
+  EXPECT_EQ(g.AreaY1, 0.0);
+  EXPECT_EQ(g.AreaX2, 0.0);
   EXPECT_EQ(g.AreaY2, 0.0);
   EXPECT_EQ(g.CurLGrp, 0);
   EXPECT_EQ(g.CurLay, 0);
@@ -59,6 +81,7 @@ void ExpectInitialState(const TJGdata& g) {
   for (int i = 0; i < 100; ++i) {
     EXPECT_FALSE(g.IPoints[i].flg);
     EXPECT_EQ(g.IPoints[i].x, 0.0);
+    EXPECT_EQ(g.IPoints[i].y, 0.0);
     EXPECT_EQ(g.IPoints[i].sta, 0);
   }
   EXPECT_EQ(g.IPointN, 0);
@@ -75,21 +98,40 @@ void ExpectInitialState(const TJGdata& g) {
     EXPECT_EQ(g.LayStat[i], 0);
     EXPECT_TRUE(g.LayName[i].empty());
   }
-  EXPECT_EQ(g.EntN, 0);
-  EXPECT_EQ(g.EntNo.Length(), 0);
-  EXPECT_EQ(g.EntLineN, 0);
-  EXPECT_EQ(g.EntLine.Length(), 0);
-  EXPECT_EQ(g.EntTextN, 0);
-  EXPECT_EQ(g.EntText.Length(), 0);
-  EXPECT_EQ(g.EntSldGN, 0);
-  EXPECT_EQ(g.EntSldG.Length(), 0);
-  EXPECT_EQ(g.EntSunLine.att.Col, 1);
-  EXPECT_EQ(g.EntSunLine.att.Ltp, 1);
-  EXPECT_EQ(g.EntSunLine.att.LGrp, 0);
-  EXPECT_EQ(g.EntSunLine.CrvNo, 0);
-  EXPECT_EQ(g.EntSunLine.x1, 0.0);
-  EXPECT_EQ(g.EntSunLine.x2, 1.0);
-  EXPECT_EQ(g.EntSunLine.y2, 0.0);
+  // The order list and every entity array: no entry, no room.
+  const auto empty = [](const char* name, const auto& array, int32_t count) {
+    EXPECT_EQ(count, 0) << name;
+    EXPECT_EQ(array.Length(), 0) << name;
+  };
+  empty("EntNo", g.EntNo, g.EntN);
+  empty("EntLine", g.EntLine, g.EntLineN);
+  empty("EntCirc", g.EntCirc, g.EntCircN);
+  empty("EntArc", g.EntArc, g.EntArcN);
+  empty("EntText", g.EntText, g.EntTextN);
+  empty("EntPnt", g.EntPnt, g.EntPntN);
+  empty("EntMark", g.EntMark, g.EntMarkN);
+  empty("EntDim", g.EntDim, g.EntDimN);
+  empty("EntBlk", g.EntBlk, g.EntBlkN);
+  empty("EntSld2", g.EntSld2, g.EntSld2N);
+  empty("EntSld3", g.EntSld3, g.EntSld3N);
+  empty("EntSld4", g.EntSld4, g.EntSld4N);
+  empty("EntSldC", g.EntSldC, g.EntSldCN);
+  empty("EntSldE", g.EntSldE, g.EntSldEN);
+  empty("EntSldO", g.EntSldO, g.EntSldON);
+  empty("EntSldG", g.EntSldG, g.EntSldGN);
+  const jw::TJwwEntLine& sun = g.EntSunLine;
+  EXPECT_EQ(sun.att.IPNo, 0);
+  EXPECT_EQ(sun.att.LGrp, 0);
+  EXPECT_EQ(sun.att.Lay, 0);
+  EXPECT_EQ(sun.att.Col, 1);
+  EXPECT_EQ(sun.att.Ltp, 1);
+  EXPECT_EQ(sun.att.Wid, 0);
+  EXPECT_EQ(sun.att.Attr, 0);
+  EXPECT_EQ(sun.CrvNo, 0);
+  EXPECT_EQ(sun.x1, 0.0);
+  EXPECT_EQ(sun.y1, 0.0);
+  EXPECT_EQ(sun.x2, 1.0);
+  EXPECT_EQ(sun.y2, 0.0);
   EXPECT_EQ(g.t_MemN, 0);
   EXPECT_EQ(g.t_Mem.Length(), 0);
   EXPECT_EQ(g.t_PLineN, 0);
@@ -98,27 +140,12 @@ void ExpectInitialState(const TJGdata& g) {
   EXPECT_EQ(g.aSCol, 0);
 
   const jw::TJwwWorkState w = g.WorkState();
-  EXPECT_TRUE(w.FlgLGrp && w.FlgLay && w.FlgCol && w.FlgLtp && w.FlgWid && w.FlgMjs && w.FlgMbs && w.FlgFont &&
-              w.FlgPCol && w.FlgSCol);
+  ExpectWritingStateRearmed(w);
   EXPECT_EQ(w.IPNo, 0);
-  EXPECT_EQ(w.LGrp, 0);
-  EXPECT_EQ(w.Lay, 0);
-  EXPECT_EQ(w.Col, 1);
-  EXPECT_EQ(w.Ltp, 1);
-  EXPECT_EQ(w.Wid, 0);
-  EXPECT_EQ(w.Mjs, 1);
-  EXPECT_EQ(w.MjsW, 2.0);
-  EXPECT_EQ(w.MjsH, 2.0);
-  EXPECT_EQ(w.MjsD, 0.0);
-  EXPECT_EQ(w.MjsC, 1);
-  EXPECT_EQ(w.Mbs, 0);
-  EXPECT_EQ(w.Font, kDefaultFont);
   EXPECT_EQ(w.Attr, 0);
   EXPECT_EQ(w.CrvNo, 0);
   EXPECT_FALSE(w.CrvFl);
   EXPECT_FALSE(w.DimFl);
-  EXPECT_EQ(w.PtCol, 1);
-  EXPECT_EQ(w.SlCol, 0);
 }
 
 TEST(WriterCore, NewObjectHasEveryInitialValue) {
@@ -129,12 +156,21 @@ TEST(WriterCore, NewObjectHasEveryInitialValue) {
 
 TEST(WriterCore, DataInitResetsAUsedObjectExceptColourValues) {
   TJGdata g;
+  // One entity of every kind, as the host sends them.
+  g.LoadTempBytes(
+      "0 0 1 1\nci 0 0 5\nci 0 0 5 0 90 1 0\nch 0 0 1 0 \"t\npt 1 2\npt 1 2 2 45 7\nmsg\n0 0 3 4\n"
+      "cs 1 2 1 0 \"5\nBL 10 20 \"door\nsl 0 0 1 0\nsl 0 0 1 0 1 1\nsl 0 0 1 0 1 1 0 1\n"
+      "sc 1 2 3 4 5 6 7 8\nse 1 2 3 4 5 6 7 9\nso 1 2 3 4 5 6 7 0.5\nsg 1 2 3 4 5 6 7 0.75\n");
+  for (const int32_t n : {g.EntLineN, g.EntCircN, g.EntArcN, g.EntTextN, g.EntPntN, g.EntMarkN, g.EntDimN, g.EntBlkN,
+                          g.EntSld2N, g.EntSld3N, g.EntSld4N, g.EntSldCN, g.EntSldEN, g.EntSldON, g.EntSldGN})
+    ASSERT_GT(n, 0);
   g.MojiCode = true, g.Jikukaku = 30, g.LGrpScale[3] = 50;
   g.ZumenXsize = 420, g.Mojisyu[4].C = 9, g.Zusun = true, g.AreaX1 = 5, g.CurCol = 7;
+  g.AreaY1 = 6, g.AreaX2 = 7, g.EntSunLine.y1 = 8, g.EntSunLine.att.Wid = 2;
   g.ZumenFile = std::u16string(u"a.drw");
   g.CurFont = std::u16string(u"x");
   g.LGrpName[2] = std::u16string(u"walls");
-  g.IPoints[5].flg = true, g.IPoints[5].x = 2, g.IPointN = 1, g.WidF = true;
+  g.IPoints[5].flg = true, g.IPoints[5].x = 2, g.IPoints[5].y = 3, g.IPointN = 1, g.WidF = true;
   g.LayStat[40] = 3;
   g.RGB[5] = 0x123456;
   g.aCol = 9;
@@ -160,22 +196,7 @@ TEST(WriterCore, S_InitRearmsWritingStateAndKeepsTheRest) {
   const int32_t lines = g.t_MemN;
   g.S_Init();
   const jw::TJwwWorkState w = g.WorkState();
-  EXPECT_TRUE(w.FlgLGrp && w.FlgLay && w.FlgCol && w.FlgLtp && w.FlgWid && w.FlgMjs && w.FlgMbs && w.FlgFont &&
-              w.FlgPCol && w.FlgSCol);
-  EXPECT_EQ(w.LGrp, 0);
-  EXPECT_EQ(w.Lay, 0);
-  EXPECT_EQ(w.Col, 1);
-  EXPECT_EQ(w.Ltp, 1);
-  EXPECT_EQ(w.Wid, 0);
-  EXPECT_EQ(w.Mjs, 1);
-  EXPECT_EQ(w.MjsW, 2.0);
-  EXPECT_EQ(w.MjsH, 2.0);
-  EXPECT_EQ(w.MjsD, 0.0);
-  EXPECT_EQ(w.MjsC, 1);
-  EXPECT_EQ(w.Mbs, 0);
-  EXPECT_EQ(w.Font, kDefaultFont);
-  EXPECT_EQ(w.PtCol, 1);
-  EXPECT_EQ(w.SlCol, 0);
+  ExpectWritingStateRearmed(w);
   EXPECT_EQ(w.Attr, 5);
   EXPECT_EQ(g.CurLGrp, 3);
   EXPECT_EQ(g.CurCol, 6);
@@ -295,52 +316,26 @@ TEST(WriterCore, StopEmptiesTheBuffer) {
   EXPECT_EQ(g.AnswerBytes(), "0 0 1 0\r\n");
 }
 
-// A private folder for the file tests, removed afterwards.
-class WriterFile : public ::testing::Test {
+// The answer file in a folder of its own.
+class WriterFile : public jwtest::ScratchDirTest {
  protected:
-  void SetUp() override {
-    const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
-    dir_ = fs::temp_directory_path() / ("t638-writer-" + std::to_string(tick));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
-  static std::u16string U16(const fs::path& p) { return p.u16string(); }
-  static std::string Read(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
-  static void Write(const fs::path& p, const std::string& bytes) {
-    std::ofstream f(p, std::ios::binary);
-    f << bytes;
-  }
-  std::set<std::string> Names() const {
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
-    return out;
-  }
   static void Fill(TJGdata& g) {
     g.S_LGrp(0);
     for (int i = 0; i < 100; ++i) g.S_Line(0, 0, 100, i);
     g.S_Text(0, 0, 0, 1, 0, u"寸法");
   }
-  fs::path dir_;
 };
 
 TEST_F(WriterFile, SaveReplacesTheWholeFileAndCanRepeat) {
   const fs::path target = dir_ / "JWC_TEMP.TXT";
-  Write(target, std::string(10000, 'x'));
+  WriteBytes(target, std::string(10000, 'x'));
   TJGdata g;
   Fill(g);
   EXPECT_TRUE(g.SaveTempFile(U16(target)));
-  EXPECT_EQ(Read(target), g.AnswerBytes());
+  EXPECT_EQ(ReadBytes(target), g.AnswerBytes());
   EXPECT_TRUE(g.SaveTempFile(U16(target)));
-  EXPECT_EQ(Read(target), g.AnswerBytes());
-  EXPECT_EQ(Names(), std::set<std::string>{"JWC_TEMP.TXT"});
+  EXPECT_EQ(ReadBytes(target), g.AnswerBytes());
+  EXPECT_EQ(Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
 
 TEST_F(WriterFile, SaveWithEmptyBufferWritesHq) {
@@ -348,14 +343,14 @@ TEST_F(WriterFile, SaveWithEmptyBufferWritesHq) {
   TJGdata g;
   g.MojiCode = true;
   EXPECT_TRUE(g.SaveTempFile(U16(target)));
-  EXPECT_EQ(Read(target), "\xEF\xBB\xBFhq\r\n");
+  EXPECT_EQ(ReadBytes(target), "\xEF\xBB\xBFhq\r\n");
 }
 
 TEST_F(WriterFile, MissingFolderWritesNothing) {
   TJGdata g;
   Fill(g);
   EXPECT_FALSE(g.SaveTempFile(U16(dir_ / "missing" / "JWC_TEMP.TXT")));
-  EXPECT_TRUE(Names().empty());
+  EXPECT_TRUE(Entries().empty());
 }
 
 TEST_F(WriterFile, FolderInThePlaceOfTheFileIsLeftAlone) {
@@ -364,21 +359,20 @@ TEST_F(WriterFile, FolderInThePlaceOfTheFileIsLeftAlone) {
   Fill(g);
   EXPECT_FALSE(g.SaveTempFile(U16(dir_ / "JWC_TEMP.TXT")));
   EXPECT_TRUE(fs::is_directory(dir_ / "JWC_TEMP.TXT"));
-  EXPECT_EQ(Names(), std::set<std::string>{"JWC_TEMP.TXT"});
+  EXPECT_EQ(Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
 
 // A read-only file can be neither replaced nor deleted: it stays as it was,
 // and no temporary file is left beside it.
 TEST_F(WriterFile, ReadOnlyTargetStaysUnchanged) {
   const fs::path target = dir_ / "JWC_TEMP.TXT";
-  Write(target, "hk 0\r\n");
-  fs::permissions(target, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
+  WriteBytes(target, "hk 0\r\n");
+  jwtest::MakeReadOnly(target);
   TJGdata g;
   Fill(g);
   EXPECT_FALSE(g.SaveTempFile(U16(target)));
-  EXPECT_EQ(Read(target), "hk 0\r\n");
-  EXPECT_EQ(Names(), std::set<std::string>{"JWC_TEMP.TXT"});
+  EXPECT_EQ(ReadBytes(target), "hk 0\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
 
 #ifndef _WIN32
@@ -386,7 +380,7 @@ TEST_F(WriterFile, ReadOnlyTargetStaysUnchanged) {
 // disk) must not leave the host's own input to be read back as commands.
 TEST_F(WriterFile, FailedWriteDeletesTheTargetAndLeavesNoTemporary) {
   const fs::path target = dir_ / "JWC_TEMP.TXT";
-  Write(target, "hk 0\r\nlg0\r\n");
+  WriteBytes(target, "hk 0\r\nlg0\r\n");
   TJGdata g;
   Fill(g);
   ASSERT_GT(g.AnswerBytes().size(), 512u);
@@ -402,7 +396,7 @@ TEST_F(WriterFile, FailedWriteDeletesTheTargetAndLeavesNoTemporary) {
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_FALSE(saved);
-  EXPECT_TRUE(Names().empty());
+  EXPECT_TRUE(Entries().empty());
 }
 #endif
 

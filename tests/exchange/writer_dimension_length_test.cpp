@@ -5,11 +5,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
+#include "support/TestSupport.h"
 #include "util/Utf.h"
 #include "writer_support.h"
 
@@ -22,24 +22,17 @@ struct Row {
 };
 
 std::vector<Row> Rows() {
-  std::ifstream in(std::string(T638_FIXTURES) + "geometry/distance.txt", std::ios::binary);
   std::vector<Row> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> f;
-    for (std::size_t at = 0; at < line.size();) {
-      const std::size_t end = std::min(line.find(' ', at), line.size());
-      f.push_back(line.substr(at, end - at));
-      at = end + 1;
-    }
+  for (const std::vector<std::string>& f : jwtest::FixtureFields("geometry/distance.txt")) {
+    std::string text;
+    for (const std::string& field : f) text += (text.empty() ? "" : " ") + field;
     if (f.size() != 6) {
-      ADD_FAILURE() << "bad fixture line: " << line;
+      ADD_FAILURE() << "bad fixture line: " << text;
       continue;
     }
-    Row r{line, 0, 0, 0, 0, f[5]};
+    Row r{text, 0, 0, 0, 0, f[5]};
     double* v[] = {&r.x1, &r.y1, &r.x2, &r.y2};
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
       const auto res = std::from_chars(f[i].data(), f[i].data() + f[i].size(), *v[i]);
       EXPECT_TRUE(res.ec == std::errc()) << f[i];
     }

@@ -7,11 +7,10 @@
 using jw::TJGdata;
 using writer_test::FileLines;
 using writer_test::Lines;
+using writer_test::Fresh;
 using writer_test::RunCases;
 
 namespace {
-
-void Fresh(TJGdata& g) { g.S_Init(); }
 
 TEST(WriterGeometry, LinesPointsMarks) {
   RunCases(

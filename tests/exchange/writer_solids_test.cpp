@@ -5,11 +5,10 @@
 #include "writer_support.h"
 
 using jw::TJGdata;
+using writer_test::Fresh;
 using writer_test::RunCases;
 
 namespace {
-
-void Fresh(TJGdata& g) { g.S_Init(); }
 
 TEST(WriterSolids, PointSolids) {
   RunCases(

@@ -7,31 +7,20 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
+#include "support/TestSupport.h"
 
 namespace writer_test {
 
 // The answer file's lines as UTF-8, as the host would read them (each head and
 // its text joined); no lines at all when nothing was appended.
 inline std::vector<std::string> FileLines(jw::TJGdata& g) {
-  std::vector<std::string> out;
-  if (g.t_MemN == 0) return out;
+  if (g.t_MemN == 0) return {};
   const bool saved = g.MojiCode;
   g.MojiCode = true;
-  std::string bytes = g.AnswerBytes();
+  const std::string bytes = g.AnswerBytes();
   g.MojiCode = saved;
   EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-  bytes.erase(0, 3);
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    const size_t end = bytes.find("\r\n", pos);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "last line has no CR LF: " << bytes.substr(pos);
-      break;
-    }
-    out.push_back(bytes.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  return out;
+  return jwtest::CrLfLines(bytes);
 }
 
 using Lines = std::vector<std::string>;
@@ -42,6 +31,9 @@ struct Case {
   std::function<void(jw::TJGdata&)> calls;
   Lines lines;
 };
+
+// The usual preparation: a fresh object ready to write.
+inline void Fresh(jw::TJGdata& g) { g.S_Init(); }
 
 // Runs each case on its own object, prepared by `setup`, and compares the lines.
 inline void RunCases(const std::vector<Case>& cases, const std::function<void(jw::TJGdata&)>& setup) {

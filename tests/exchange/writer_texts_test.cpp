@@ -9,11 +9,10 @@
 using jw::TJGdata;
 using writer_test::FileLines;
 using writer_test::Lines;
+using writer_test::Fresh;
 using writer_test::RunCases;
 
 namespace {
-
-void Fresh(TJGdata& g) { g.S_Init(); }
 
 TEST(WriterTexts, Texts) {
   RunCases(

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
-#include "PlatformTestSupport.h"
+#include <fstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "platform/Platform.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using jw::TextEncoding;
-using jwtest::Fixture;
 using jwtest::ReadBytes;
 using jwtest::U16;
 using jwtest::WriteBytes;
+
+std::u16string Fixture(const std::string& name) { return U16(jwtest::FixturePath("platform/" + name)); }
 
 const std::vector<std::u16string> kSampleLines = {u"lg0", u"ly0", u"cn\"$ＭＳ ゴシック", u"矩形 10 20"};
 
@@ -67,7 +74,66 @@ TEST(LoadTextFile, WhatCannotBeReadFails) {
   }
 }
 
-class WriteFileAtomicTest : public jwtest::TempDirTest {};
+class ReadFileTest : public jwtest::ScratchDirTest {};
+
+// Why a file is not read: the statuses every tool reports from.
+TEST_F(ReadFileTest, StatusOfWhatCannotBeRead) {
+  struct Case {
+    const char* name;
+    std::u16string path;
+    jw::ReadStatus status;
+  };
+  std::vector<Case> cases = {
+      {"missing", U16(dir_ / "no_such_file.txt"), jw::ReadStatus::Missing},
+      {"in a missing folder", U16(dir_ / "no" / "file.txt"), jw::ReadStatus::Missing},
+      {"through a file as folder", Fixture("empty.txt") + u"/x", jw::ReadStatus::Missing},
+      {"empty name", u"", jw::ReadStatus::Missing},
+      {"name with NUL", Fixture("empty.txt") + std::u16string(1, u'\0'), jw::ReadStatus::Missing},
+      {"folder", U16(dir_), jw::ReadStatus::NotAFile},
+  };
+#ifndef _WIN32
+  // Opening a FIFO must not wait for a writer that never comes.
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0666), 0);
+  cases.push_back({"fifo", U16(dir_ / "fifo"), jw::ReadStatus::NotAFile});
+  cases.push_back({"device", u"/dev/null", jw::ReadStatus::NotAFile});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = "left over";
+    EXPECT_EQ(jw::ReadFileBytes(c.path, bytes), c.status);
+    jw::FileReader f;
+    EXPECT_EQ(f.Open(c.path), c.status);
+    std::size_t got = 1;
+    char buf[4];
+    EXPECT_EQ(f.Read(buf, sizeof buf, got), jw::ReadStatus::ReadError) << "a reader that is not open reads nothing";
+    EXPECT_EQ(got, 0u);
+  }
+}
+
+// Whole files in blocks of any size, the size hint only a hint.
+TEST_F(ReadFileTest, BytesExactlyInBlocksOfAnySize) {
+  std::string big;
+  for (int i = 0; big.size() < 300000; ++i) big += std::to_string(i) + " \xEF\xBB\xBF\0\r\n";
+  for (const std::string& bytes : {std::string(), std::string("x"), big}) {
+    SCOPED_TRACE(bytes.size());
+    const fs::path p = dir_ / "file.bin";
+    WriteBytes(p, bytes);
+    std::string whole = "left over";
+    ASSERT_EQ(jw::ReadFileBytes(U16(p), whole), jw::ReadStatus::Ok);
+    EXPECT_EQ(whole, bytes);
+    for (const std::size_t block : {std::size_t{7}, std::size_t{4093}, std::size_t{1} << 20}) {
+      jw::FileReader f;
+      ASSERT_EQ(f.Open(U16(p)), jw::ReadStatus::Ok);
+      EXPECT_EQ(f.SizeHint(), bytes.size());
+      std::string got, buf(block, '\0');
+      std::size_t n = 0;
+      while (f.Read(buf.data(), buf.size(), n) == jw::ReadStatus::Ok && n > 0) got.append(buf, 0, n);
+      EXPECT_EQ(got, bytes) << "blocks of " << block;
+    }
+  }
+}
+
+class WriteFileAtomicTest : public jwtest::ScratchDirTest {};
 
 TEST_F(WriteFileAtomicTest, CreatesAndReplacesByteExact) {
   const fs::path target = dir_ / "JWC_TEMP.TXT";
@@ -153,7 +219,7 @@ TEST_F(WriteFileAtomicTest, WritesThroughASymbolicLink) {
 }
 #endif
 
-class FileExistsTest : public jwtest::TempDirTest {};
+class FileExistsTest : public jwtest::ScratchDirTest {};
 
 TEST_F(FileExistsTest, FilesCountFoldersDoNot) {
   WriteBytes(dir_ / "file.txt", "x");
@@ -179,7 +245,7 @@ TEST_F(FileExistsTest, LinksCountWhenTheirTargetIsAFile) {
 }
 #endif
 
-class DeleteFileTest : public jwtest::TempDirTest {};
+class DeleteFileTest : public jwtest::ScratchDirTest {};
 
 TEST_F(DeleteFileTest, DeletesFilesOnly) {
   WriteBytes(dir_ / "file.txt", "x");

@@ -5,8 +5,12 @@
 #include <map>
 #include <set>
 
-#include "PlatformTestSupport.h"
 #include "platform/Platform.h"
+#include "support/TestSupport.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -45,6 +49,31 @@ TEST(DecodeText, ByteOrderMarkChoosesTheEncodingAndIsDropped) {
       {"nothing at all", "", TextEncoding::Ansi, u""},
   };
   for (const auto& c : cases) ExpectDecodes(c);
+}
+
+// The one place a byte-order mark is recognised: the reader, the settings
+// and the script loader all ask here.
+TEST(DetectEncoding, MarkAndItsLength) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    std::size_t mark;
+  } cases[] = {
+      {"utf8", "\xEF\xBB\xBFlg0", TextEncoding::Utf8, 3},
+      {"utf16le", std::string("\xFF\xFE\0\0", 4), TextEncoding::Utf16LE, 2},
+      {"utf16be", "\xFE\xFF", TextEncoding::Utf16BE, 2},
+      {"part of the utf8 mark", "\xEF\xBB", TextEncoding::Ansi, 0},
+      {"utf8 mark not at the start", " \xEF\xBB\xBF", TextEncoding::Ansi, 0},
+      {"one byte of a utf16 mark", "\xFF", TextEncoding::Ansi, 0},
+      {"nothing", "", TextEncoding::Ansi, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const jw::DetectedEncoding d = jw::DetectEncoding(c.bytes);
+    EXPECT_EQ(d.encoding, c.encoding);
+    EXPECT_EQ(d.markLength, c.mark);
+  }
 }
 
 TEST(DecodeText, BadUtf8BecomesReplacementCharacters) {
@@ -351,7 +380,7 @@ bool WineRefuses(std::u16string_view text) {
 }
 
 Cp932Table LoadCp932Table() {
-  return Cp932Table(jwtest::ReadBytes(std::string(T638_FIXTURES) + "platform/cp932_table.bin"));
+  return Cp932Table(jwtest::FixtureBytes("platform/cp932_table.bin"));
 }
 
 TEST(Cp932Table, EveryOneAndTwoByteCodeDecodes) {

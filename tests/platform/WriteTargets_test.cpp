@@ -10,8 +10,9 @@
 #include <optional>
 #include <thread>
 
-#include "PlatformTestSupport.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Platform.h"
+#include "support/TestSupport.h"
 #include "util/Utf.h"
 
 #ifdef _WIN32
@@ -42,7 +43,7 @@ std::string LongAnswer() {
   return s;
 }
 
-class WriteTargetsTest : public jwtest::TempDirTest {};
+class WriteTargetsTest : public jwtest::ScratchDirTest {};
 
 #ifndef _WIN32
 
@@ -147,7 +148,9 @@ TEST_F(WriteTargetsTest, FifoWithAReaderGetsTheWholeAnswer) {
   const std::string answer = LongAnswer();
   FifoReader reader(fifo, false);
   EXPECT_TRUE(jw::WriteFileAtomic(U16(fifo), answer));
-  EXPECT_EQ(reader.Finish(), answer);
+  const std::string got = reader.Finish();
+  // Not EXPECT_EQ: a megabyte printed in full helps nobody.
+  EXPECT_TRUE(got == answer) << "the reader got " << got.size() << " of " << answer.size() << " bytes";
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
@@ -299,6 +302,31 @@ TEST_F(WriteTargetsTest, ImmutableFolderGetsTheFileRewrittenInPlace) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
 
+// Written in pieces where it is, the file holds all of them or, abandoned
+// part way, nothing: never a part taken for the whole.
+TEST_F(WriteTargetsTest, InPlaceStreamHoldsAllOrNothing) {
+  const fs::path target = dir_ / "out.svg";
+  WriteBytes(target, "the old picture\r\n");
+  const ino_t before = InodeOf(target);
+  ImmutableFolder lock(dir_);
+  if (!lock.Set()) GTEST_SKIP() << "cannot mark a folder immutable here: " << lock.Error();
+  {
+    jw::AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(U16(target)));
+    EXPECT_EQ(w.GetMode(), jw::AtomicFileWriter::Mode::InPlace);
+    EXPECT_TRUE(w.Write("<svg>"));
+  }
+  EXPECT_EQ(ReadBytes(target), "");
+  jw::AtomicFileWriter w;
+  ASSERT_TRUE(w.Open(U16(target)));
+  EXPECT_TRUE(w.Write("<svg>"));
+  EXPECT_TRUE(w.Write("</svg>"));
+  EXPECT_TRUE(w.Commit());
+  EXPECT_EQ(ReadBytes(target), "<svg></svg>");
+  EXPECT_EQ(InodeOf(target), before);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.svg"});
+}
+
 TEST_F(WriteTargetsTest, DeletingLeavesEveryNodeButARegularFile) {
   WriteBytes(dir_ / "file", "x");
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0666), 0);
@@ -337,18 +365,28 @@ TEST_F(WriteTargetsTest, NamedPipeWithAReaderGetsTheWholeAnswer) {
                                      PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   std::string got;
+  std::atomic<bool> done{false};
   std::thread reader([&] {
-    if (!::ConnectNamedPipe(server, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED) return;
-    char buf[65536];
-    DWORD n = 0;
-    while (::ReadFile(server, buf, sizeof buf, &n, nullptr) && n > 0) got.append(buf, n);
+    if (::ConnectNamedPipe(server, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED) {
+      char buf[65536];
+      DWORD n = 0;
+      while (::ReadFile(server, buf, sizeof buf, &n, nullptr) && n > 0) got.append(buf, n);
+    }
+    done = true;
   });
   const std::string answer = LongAnswer();
   // The server may not wait for a client yet: the pipe exists from its creation on.
   EXPECT_TRUE(jw::WriteFileAtomic(name, answer));
+  // A writer that never came leaves the server waiting for a client: be one.
+  for (int i = 0; i < 1000 && !done; ++i) {
+    HANDLE client = ::CreateFileW(reinterpret_cast<const wchar_t*>(name.c_str()), GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    if (client != INVALID_HANDLE_VALUE) ::CloseHandle(client);
+    ::Sleep(10);
+  }
   reader.join();
   ::CloseHandle(server);
-  EXPECT_EQ(got, answer);
+  EXPECT_TRUE(got == answer) << "the server got " << got.size() << " of " << answer.size() << " bytes";
   EXPECT_FALSE(jw::DeleteFileSafe(name));
   EXPECT_TRUE(Entries().empty());
 }

@@ -3,23 +3,27 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
 #include "preview/Svg.h"
+#include "support/Exchange.h"
+#include "support/TestSupport.h"
 #include "util/Utf.h"
 
 namespace jw::preview::test {
 
 namespace fs = std::filesystem;
+using jwtest::Load;
+using jwtest::ReadBytes;
+using jwtest::ScratchDir;
+using jwtest::WriteBytes;
 
 class StringSink : public SvgSink {
  public:
@@ -31,14 +35,6 @@ class StringSink : public SvgSink {
   std::string text;
   int pieces = 0;
 };
-
-// Text in UTF-8; the byte-order mark is added when missing.
-inline std::unique_ptr<TJGdata> Load(std::string_view exchangeText) {
-  auto g = std::make_unique<TJGdata>();
-  const std::string_view bom = "\xEF\xBB\xBF";
-  g->LoadTempBytes(exchangeText.starts_with(bom) ? std::string(exchangeText) : std::string(bom) + std::string(exchangeText));
-  return g;
-}
 
 inline std::string Render(const TJGdata& drawing, const TJGdata* answer = nullptr, SvgOptions options = {},
                           SvgSummary* summary = nullptr) {
@@ -53,39 +49,7 @@ inline std::string Render(std::string_view drawing, std::string_view answer = {}
   return Render(*d, a.get(), options);
 }
 
-inline std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 inline std::string Fixture(const std::string& name) { return ReadBytes(fs::path(PREVIEW_FIXTURES) / name); }
-
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<unsigned> counter{0};
-    std::random_device rd;
-    path_ = fs::temp_directory_path() /
-            ("t638-preview-" + std::to_string(rd()) + "-" + std::to_string(counter.fetch_add(1)));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // True when the shell finds the program (native builds only).
 inline bool HaveProgram(const std::string& name) {

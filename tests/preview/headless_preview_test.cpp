@@ -10,7 +10,7 @@ struct Outcome {
   std::string err;
 };
 
-Outcome Start(const TempDir& dir, std::vector<std::u16string> args) {
+Outcome Start(const ScratchDir& dir, std::vector<std::u16string> args) {
   std::string err;
   const HeadlessOutput io{[](std::u16string_view) {}, [&err](std::u16string_view s) { err += Utf16ToUtf8(s); }};
   for (const char16_t* a : {u"--exchange", u"JWC_TEMP.TXT", u"--settings", u"t638.dat"}) args.emplace_back(a);
@@ -23,7 +23,7 @@ Outcome Start(const TempDir& dir, std::vector<std::u16string> args) {
 const std::string kHost = "\xEF\xBB\xBFlg0\r\nly0\r\nlc2\r\nlt1\r\n0 0 500 0\r\n";
 
 TEST(HeadlessPreview, OkWritesTheHostsDrawingWithTheAnswerOnTop) {
-  TempDir dir;
+  ScratchDir dir;
   WriteBytes(dir / "JWC_TEMP.TXT", kHost);
   const Outcome r = Start(dir, {u"--width", u"100", u"--height", u"50", u"--preview", (dir / "p.svg").u16string()});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -35,7 +35,7 @@ TEST(HeadlessPreview, OkWritesTheHostsDrawingWithTheAnswerOnTop) {
 }
 
 TEST(HeadlessPreview, CancelAndARefusedSizeWriteNoPicture) {
-  TempDir dir;
+  ScratchDir dir;
   WriteBytes(dir / "JWC_TEMP.TXT", kHost);
   EXPECT_EQ(Start(dir, {u"--cancel", u"--preview", (dir / "p.svg").u16string()}).status, 0);
   EXPECT_EQ(Start(dir, {u"--width", u"0", u"--preview", (dir / "p.svg").u16string()}).status, 1);
@@ -43,7 +43,7 @@ TEST(HeadlessPreview, CancelAndARefusedSizeWriteNoPicture) {
 }
 
 TEST(HeadlessPreview, APictureThatCannotBeWrittenIsStatus3AfterTheAnswer) {
-  TempDir dir;
+  ScratchDir dir;
   WriteBytes(dir / "JWC_TEMP.TXT", kHost);
   const Outcome r = Start(dir, {u"--width", u"100", u"--height", u"50", u"--preview", (dir / "no" / "p.svg").u16string()});
   EXPECT_EQ(r.status, 3);

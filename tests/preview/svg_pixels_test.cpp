@@ -28,7 +28,7 @@ class SvgPixels : public ::testing::Test {
     return p;
   }
 
-  TempDir dir;
+  ScratchDir dir;
 };
 
 // A frame of colour 3 from (0, 0) to (1000, 500) fixes the extents.
@@ -134,7 +134,7 @@ TEST(SvgBrowser, TheDemosPictureShowsTheAnswerWhereItsCornersAre) {
     if (HaveProgram(c)) browser = c;
   if (browser.empty() || !HaveProgram("convert"))
     GTEST_SKIP() << "chromium or ImageMagick's convert is not installed (scripts/deps installs them)";
-  TempDir dir;
+  ScratchDir dir;
   // What scripts/demo runs: the sample host file, 100 x 50 centred.
   WriteBytes(dir / "JWC_TEMP.TXT", ReadBytes(PREVIEW_EXAMPLE));
   const HeadlessOutput io{[](std::u16string_view) {}, [](std::u16string_view) {}};

@@ -7,12 +7,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "util/MyFunc.h"
 #include "util/Utf.h"
 
@@ -26,26 +26,6 @@ std::string Hex(double v) {
   char buf[17];
   const auto r = std::to_chars(buf, buf + sizeof buf, std::bit_cast<std::uint64_t>(v), 16);
   return std::string(buf, r.ptr);
-}
-
-// The blank-separated fields of the fixture's lines; lines starting with #
-// are comments.
-std::vector<std::vector<std::string>> ReadTable(const std::string& name) {
-  std::ifstream in(std::string(T638_FIXTURES) + "geometry/" + name, std::ios::binary);
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::size_t at = 0;
-    while (at < line.size()) {
-      const std::size_t end = std::min(line.find(' ', at), line.size());
-      if (end > at) fields.push_back(line.substr(at, end - at));
-      at = end + 1;
-    }
-    rows.push_back(std::move(fields));
-  }
-  return rows;
 }
 
 double Decimal(const std::string& s) {
@@ -70,7 +50,7 @@ std::string SameBits(double actual, double expected) {
 // Right angles up to +-3600 degrees, tiny, negative and huge angles, 30 and
 // 45 degrees and random ones, with points from 5e-324 to 1e300.
 TEST(RotatePoint, MatchesTheExactValueToTheLastBit) {
-  const auto rows = ReadTable("rotate.txt");
+  const auto rows = jwtest::FixtureFields("geometry/rotate.txt");
   ASSERT_GT(rows.size(), 500u) << "rotate.txt is missing or cut short";
   for (const auto& f : rows) {
     ASSERT_EQ(f.size(), 7u);
@@ -133,7 +113,7 @@ TEST(RotatePoint, InfinityAndNanFollowThePlainFormula) {
 // A few thousand realistic dimensions, lines from 1e-300 to beyond the
 // largest double, and lengths exactly half a step of 1e-10 long.
 TEST(PointDistance, MatchesTheExactLengthToTheLastBit) {
-  const auto rows = ReadTable("distance.txt");
+  const auto rows = jwtest::FixtureFields("geometry/distance.txt");
   ASSERT_GT(rows.size(), 2000u) << "distance.txt is missing or cut short";
   for (const auto& f : rows) {
     ASSERT_EQ(f.size(), 6u);

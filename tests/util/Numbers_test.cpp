@@ -10,6 +10,7 @@
 #include <string>
 
 #include "util/MyFunc.h"
+#include "util/Numbers.h"
 #include "util/Utf.h"
 
 namespace {
@@ -390,3 +391,130 @@ TEST(FloatToText, Subnormals) {
 }
 
 }  // namespace
+
+namespace statuses {
+
+using jw::NumberStatus;
+constexpr NumberStatus kOk = NumberStatus::Ok, kEmpty = NumberStatus::Empty, kBad = NumberStatus::Malformed,
+                       kRange = NumberStatus::OutOfRange;
+
+struct IntStatusCase {
+  std::u16string_view text;
+  unsigned syntax;
+  int32_t value;
+  NumberStatus status;
+};
+
+// Why a text reads as it does, for each syntax the callers use: the exchange
+// file's, a script's signed decimal, an option's "-" only, a list position's
+// digits only.
+TEST(ReadInt, StatusForEachSyntax) {
+  constexpr unsigned kAll = jw::kExchangeSyntax, kSigned = jw::kSigned, kMinus = jw::kMinusSign, kDigits = 0;
+  const IntStatusCase cases[] = {
+      {u"12", kAll, 12, kOk},
+      {u"  -7", kAll, -7, kOk},
+      {u"$FFFFFFFF", kAll, -1, kOk},
+      {u"-0", kAll, 0, kOk},
+      {u"", kAll, 0, kEmpty},
+      {u"   ", kAll, 0, kEmpty},
+      {u"-", kAll, 0, kBad},
+      {u"$", kAll, 0, kBad},
+      {u"12 ", kAll, 0, kBad},
+      {u"1.5", kAll, 0, kBad},
+      {u"2147483648", kAll, 0, kRange},
+      {u"-2147483649", kAll, 0, kRange},
+      {u"$100000000", kAll, 0, kRange},
+      {u"00000000000000000000", kAll, 0, kOk},
+      {u"+3", kSigned, 3, kOk},
+      {u"-2147483648", kSigned, INT32_MIN, kOk},
+      {u"$1F", kSigned, 0, kBad},
+      {u"0x10", kSigned, 0, kBad},
+      {u" 5", kSigned, 0, kBad},
+      {u"", kSigned, 0, kEmpty},
+      {u" ", kSigned, 0, kBad},
+      {u"99999999999", kSigned, 0, kRange},
+      {u"-5", kMinus, -5, kOk},
+      {u"+5", kMinus, 0, kBad},
+      {u"7", kDigits, 7, kOk},
+      {u"-0", kDigits, 0, kBad},
+      {u"+1", kDigits, 0, kBad},
+      {u"2147483647", kDigits, INT32_MAX, kOk},
+      {u"2147483648", kDigits, 0, kRange},
+  };
+  for (const auto& c : cases) {
+    const auto r = jw::ReadInt(c.text, c.syntax);
+    EXPECT_EQ(r.status, c.status) << "text [" << Show(c.text) << "] syntax " << c.syntax;
+    EXPECT_EQ(r.value, c.value) << "text [" << Show(c.text) << "] syntax " << c.syntax;
+  }
+}
+
+struct FloatStatusCase {
+  std::u16string_view text;
+  uint64_t bits;  // the exact value expected, sign of zero and infinity included
+  NumberStatus status;
+};
+
+TEST(ReadFloat, StatusAndExactValue) {
+  const FloatStatusCase cases[] = {
+      {u"12.5", 0x4029000000000000, kOk},
+      {u"-0", 0x8000000000000000, kOk},
+      {u"0.1", 0x3FB999999999999A, kOk},
+      {u"  +.5e1", 0x4014000000000000, kOk},
+      {u"4.9e-324", 0x0000000000000001, kOk},
+      {u"1.79769313486232E308", 0x7FEFFFFFFFFFFFFF, kOk},  // the printed largest Double
+      {u"", 0, kEmpty},
+      {u"  ", 0, kEmpty},
+      {u".", 0, kBad},
+      {u"e5", 0, kBad},
+      {u"-", 0, kBad},
+      {u"1e", 0, kBad},
+      {u"1,5", 0, kBad},
+      {u"12 ", 0, kBad},
+      {u"inf", 0, kBad},
+      // beyond: infinity when too large, zero when too small, with the sign
+      {u"1e400", 0x7FF0000000000000, kRange},
+      {u"-1.8e308", 0xFFF0000000000000, kRange},
+      {u"1e-400", 0, kRange},
+      {u"-2e-324", 0x8000000000000000, kRange},
+      {u"0.00000000000000000000001e-310", 0, kRange},
+      {u"0e999999", 0, kOk},
+  };
+  for (const auto& c : cases) {
+    const auto r = jw::ReadFloat(c.text);
+    EXPECT_EQ(r.status, c.status) << "text [" << Show(c.text) << "]";
+    EXPECT_EQ(std::bit_cast<uint64_t>(r.value), c.bits) << "text [" << Show(c.text) << "]";
+  }
+  // Narrower syntaxes refuse what they leave out.
+  EXPECT_EQ(jw::ReadFloat(u" 5", jw::kSigned).status, kBad);
+  EXPECT_EQ(jw::ReadFloat(u"+5", jw::kMinusSign).status, kBad);
+  EXPECT_EQ(jw::ReadFloat(u"-5", 0).status, kBad);
+  EXPECT_EQ(jw::ReadFloat(u"-5", jw::kMinusSign).value, -5.0);
+}
+
+// Texts of up to 20 digits with the point anywhere and exponents around the
+// edges of the quick conversion (2^53, 10^22), against from_chars: both must
+// give the correctly rounded value.
+TEST(ReadFloat, AgreesWithFromCharsOnRandomDecimals) {
+  std::mt19937_64 rng(638);
+  std::uniform_int_distribution<int> len(1, 20), digit(0, 9), expo(-40, 40), coin(0, 3);
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = coin(rng) == 0 ? "-" : "";
+    const int n = len(rng);
+    const int point = std::uniform_int_distribution<int>(0, n)(rng);
+    for (int j = 0; j < n; ++j) {
+      if (j == point) text += '.';
+      text += static_cast<char>('0' + digit(rng));
+    }
+    if (coin(rng) != 0) {
+      text += 'e';
+      text += std::to_string(expo(rng));
+    }
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const auto r = jw::ReadFloat(jw::Utf8ToUtf16(text));
+    ASSERT_EQ(r.status, NumberStatus::Ok) << text;
+    ASSERT_EQ(std::bit_cast<uint64_t>(r.value), std::bit_cast<uint64_t>(expected)) << text;
+  }
+}
+
+}  // namespace statuses

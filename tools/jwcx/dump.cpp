@@ -5,6 +5,7 @@
 #include "exchange/JwwGaibu.h"
 #include "json.h"
 #include "jwcx.h"
+#include "report.h"
 #include "platform/Platform.h"
 #include "util/Utf.h"
 
@@ -69,6 +70,8 @@ void Each(JsonWriter& j, const char* key, const auto& arr, int32_t count, auto&&
   for (int32_t i = 0; i < count && i < arr.Length(); ++i) one(arr[i]);
   j.EndArray();
 }
+
+}  // namespace
 
 void Dump(JsonWriter& j, const jw::TJGdata& g) {
   j.BeginObject();
@@ -308,35 +311,20 @@ void Dump(JsonWriter& j, const jw::TJGdata& g) {
   j.EndObject();
 }
 
-}  // namespace
-
 int DumpCommand(const Args& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-    std::fputs("jwcx dump: expected one exchange file\n\n", stderr);
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
-  const std::u16string path = jw::Utf8ToUtf16(args[0]);
-  if (!jw::FileExistsSafe(path)) {
-    std::fprintf(stderr, "jwcx dump: %s: no such file\n", args[0].c_str());
-    return 2;
-  }
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    return Fail("dump", "", "expected one exchange file", kExitRefused, std::string("\n") + kHelp);
   jw::TJGdata g;
-  if (!g.OpenTempFile(path)) {
-    std::fprintf(stderr, "jwcx dump: %s: cannot be read\n", args[0].c_str());
-    return 2;
-  }
+  if (const jw::ReadStatus read = LoadExchange(g, jw::Utf8ToUtf16(args[0])); read != jw::ReadStatus::Ok)
+    return Fail("dump", args[0], ReadFailure(read), kExitRefused);
   JsonWriter j(stdout);
   Dump(j, g);
-  if (!j.Finish()) {
-    std::fputs("jwcx dump: cannot write the output\n", stderr);
-    return 2;
-  }
-  return 0;
+  if (!j.Finish()) return Fail("dump", "<stdout>", kWriteFailure, kExitRefused);
+  return kExitDone;
 }
 
 }  // namespace jwcx

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace jw {
+class TJGdata;
+}
+
 namespace jwcx {
 
 using Args = std::vector<std::string>;  // UTF-8
@@ -14,5 +18,9 @@ int LintCommand(const Args& args);
 int StatCommand(const Args& args);
 int ReemitCommand(const Args& args);
 int SvgCommand(const Args& args);
+
+class JsonWriter;
+// The object as `jwcx dump` prints it.
+void Dump(JsonWriter& j, const jw::TJGdata& g);
 
 }  // namespace jwcx

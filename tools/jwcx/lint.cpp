@@ -7,6 +7,7 @@
 #include "exchange/JwwReader.h"
 #include "json.h"
 #include "jwcx.h"
+#include "report.h"
 #include "platform/Platform.h"
 #include "util/Utf.h"
 
@@ -106,35 +107,15 @@ int LintCommand(const Args& args) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-    std::fputs("jwcx lint: expected one exchange file\n\n", stderr);
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
-  const std::u16string path = jw::Utf8ToUtf16(args[0]);
-  if (!jw::FileExistsSafe(path)) {
-    std::fprintf(stderr, "jwcx lint: %s: no such file\n", args[0].c_str());
-    return 2;
-  }
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    return Fail("lint", "", "expected one exchange file", kExitRefused, std::string("\n") + kHelp);
   jw::TJGdata g;
   LintNotes notes(args[0]);
-  bool loaded = false;
-  try {
-    jw::TJwwReader reader(g, &notes);
-    loaded = reader.LoadFile(path);
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "jwcx lint: %s: out of memory\n", args[0].c_str());
-    return 2;
-  }
-  if (!loaded) {
-    std::fprintf(stderr, "jwcx lint: %s: cannot be read\n", args[0].c_str());
-    return 2;
-  }
-  if (std::fflush(stdout) != 0) {
-    std::fputs("jwcx lint: cannot write the output\n", stderr);
-    return 2;
-  }
-  return notes.Count() == 0 ? 0 : 1;
+  jw::TJwwReader reader(g, &notes);
+  if (const jw::ReadStatus read = reader.LoadFile(jw::Utf8ToUtf16(args[0])); read != jw::ReadStatus::Ok)
+    return Fail("lint", args[0], ReadFailure(read), kExitRefused);
+  if (std::fflush(stdout) != 0) return Fail("lint", "<stdout>", kWriteFailure, kExitRefused);
+  return notes.Count() == 0 ? kExitDone : kExitFailed;
 }
 
 }  // namespace jwcx

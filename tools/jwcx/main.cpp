@@ -1,10 +1,10 @@
 // jwcx: the exchange toolkit from the command line.
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 
 #include "jwcx.h"
+#include "report.h"
 #include "platform/Platform.h"
 #include "util/Utf.h"
 
@@ -21,8 +21,17 @@ const char kUsage[] =
     "  reemit  EXCHANGE ANSWER [OPTIONS]               load and send every entity back\n"
     "  svg     EXCHANGE [ANSWER] [-o OUT.svg]          draw the file, and the answer on top\n"
     "\n"
-    "'jwcx COMMAND --help' explains one command. Every command ends with exit\n"
-    "status 2 and writes nothing when memory runs out.\n";
+    "'jwcx COMMAND --help' explains one command.\n"
+    "\n"
+    "A failure is one line on standard error, 'jwcx COMMAND: FILE: reason' (the\n"
+    "file left out when none is concerned), such as 'jwcx dump: a.txt: no such file'.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  an output could not be written (run: also a file a script reads or\n"
+    "     writes); lint: something was reported\n"
+    "  2  wrong usage, a wrong script, an input file that could not be read, or\n"
+    "     out of memory: nothing is written\n";
 
 int Dispatch(const std::string& cmd, const jwcx::Args& rest) {
   if (cmd == "run") return jwcx::RunCommand(rest);
@@ -35,8 +44,7 @@ int Dispatch(const std::string& cmd, const jwcx::Args& rest) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  std::fprintf(stderr, "jwcx: unknown command '%s'\n\n%s", cmd.c_str(), kUsage);
-  return 2;
+  return jwcx::Fail("", "", "unknown command '" + cmd + "'", jwcx::kExitRefused, std::string("\n") + kUsage);
 }
 
 }  // namespace
@@ -51,22 +59,17 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
   jwcx::Args all(argv + 1, argv + argc);
 #endif
-  if (all.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (all.empty()) return jwcx::Fail("", "", "no command given", jwcx::kExitRefused, std::string("\n") + kUsage);
   const std::string cmd = all.front();
   // The toolkit takes a failed allocation for a load cut short and would go
   // on with part of the data: end at once instead, before anything is written.
-  const jw::OutOfMemoryExit oom("jwcx " + (cmd.size() <= 16 ? cmd : std::string("command")) + ": out of memory\n");
+  const jw::OutOfMemoryExit oom(jwcx::FailureLine(cmd, "", "out of memory"));
   try {
     return Dispatch(cmd, jwcx::Args(all.begin() + 1, all.end()));
   } catch (const std::exception& e) {
-    // Never an abort: whatever escaped a command is one message like any other failure.
-    std::fprintf(stderr, "jwcx %s: %s\n", cmd.c_str(), e.what());
-    return 2;
+    // Never an abort: whatever escaped a command is one failure like any other.
+    return jwcx::Fail(cmd, "", e.what(), jwcx::kExitRefused);
   } catch (...) {
-    std::fprintf(stderr, "jwcx %s: unexpected failure\n", cmd.c_str());
-    return 2;
+    return jwcx::Fail(cmd, "", "unexpected failure", jwcx::kExitRefused);
   }
 }

@@ -1,11 +1,9 @@
 // jwcx reemit: load an exchange file and send every stored entity back as
 // commands, optionally with overrides, into an answer file.
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,7 +15,9 @@
 
 #include "exchange/JwwGaibu.h"
 #include "jwcx.h"
+#include "report.h"
 #include "platform/Platform.h"
+#include "util/Numbers.h"
 #include "util/Utf.h"
 
 namespace jwcx {
@@ -68,19 +68,14 @@ struct Options {
 constexpr std::string_view kValueNames[8] = {"--lgrp", "--lay", "--col", "--ltp",
                                              "--wid",  "--tcol", "--mbs", "--scol"};
 
-int UsageError(const std::string& message) {
-  std::string text = "jwcx reemit: " + message + "\n\n" + kHelp;
-  std::fputs(text.c_str(), stderr);
-  return 2;
-}
+int UsageError(const std::string& message) { return Fail("reemit", "", message, kExitRefused, std::string("\n") + kHelp); }
 
 // Empty when s is a whole 32-bit decimal integer, else what is wrong with it.
 std::string ParseInt(std::string_view s, int32_t& out) {
-  const char* first = s.data();
-  const char* last = s.data() + s.size();
-  const auto [ptr, ec] = std::from_chars(first, last, out);
-  if (s.empty() || ptr != last || ec == std::errc::invalid_argument) return "needs a decimal integer";
-  if (ec == std::errc::result_out_of_range) return "is out of range (-2147483648..2147483647)";
+  const jw::NumberResult<int32_t> r = jw::ReadInt(jw::Utf8ToUtf16(s), jw::kMinusSign);
+  if (r.status == jw::NumberStatus::OutOfRange) return "is out of range (-2147483648..2147483647)";
+  if (!r.Ok()) return "needs a decimal integer";
+  out = r.value;
   return {};
 }
 
@@ -135,31 +130,6 @@ int ParseArgs(const Args& args, Options& opt) {
 }
 
 std::u16string ToPath(const std::string& utf8) { return jw::Utf8ToUtf16(utf8); }
-
-// Reads the whole file; false with a reason when it cannot.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
-#ifdef _WIN32
-  const std::u16string wide = ToPath(path);
-  FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
-#else
-  FILE* f = std::fopen(path.c_str(), "rb");
-#endif
-  if (f == nullptr) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  char buf[1 << 16];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
-  const bool failed = std::ferror(f) != 0;
-  const int err = errno;
-  std::fclose(f);
-  if (failed) {
-    reason = err != 0 ? std::strerror(err) : "read error";
-    return false;
-  }
-  return true;
-}
 
 bool StderrIsTerminal() {
 #ifdef _WIN32
@@ -224,11 +194,8 @@ int ReemitCommand(const Args& args) {
   using Clock = std::chrono::steady_clock;
 
   std::string bytes;
-  std::string reason;
-  if (!ReadWholeFile(opt.exchange, bytes, reason)) {
-    std::fputs(("jwcx reemit: cannot read '" + opt.exchange + "': " + reason + "\n").c_str(), stderr);
-    return 2;
-  }
+  if (const jw::ReadStatus read = jw::ReadFileBytes(ToPath(opt.exchange), bytes); read != jw::ReadStatus::Ok)
+    return Fail("reemit", opt.exchange, ReadFailure(read), kExitRefused);
 
   if (terminal && CountLines(bytes) > kProgressEntities) Say("loading " + opt.exchange + "\n");
   auto t0 = Clock::now();
@@ -263,10 +230,7 @@ int ReemitCommand(const Args& args) {
   if (show) Say("writing " + opt.answer + "\n");
   std::string scratch;
   const std::string_view answer = data.AnswerBytes(scratch);
-  if (!jw::WriteFileAtomic(ToPath(opt.answer), answer)) {
-    std::fputs(("jwcx reemit: cannot write '" + opt.answer + "'\n").c_str(), stderr);
-    return 1;
-  }
+  if (!jw::WriteFileAtomic(ToPath(opt.answer), answer)) return Fail("reemit", opt.answer, kWriteFailure, kExitFailed);
   if (show) Say("wrote " + IntText(static_cast<int64_t>(answer.size())) + " bytes (" + Seconds(Clock::now() - t0) + ")\n");
   return 0;
 }

@@ -1,16 +1,11 @@
 // jwcx run: a script of toolkit calls against a fresh or loaded exchange object.
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "exchange/JwwGaibu.h"
 #include "jwcx.h"
+#include "report.h"
 #include "script.h"
 #include "util/Utf.h"
 
@@ -55,36 +50,7 @@ const char kRunHelp[] =
     "number) is reported with its line and exit status 2; nothing is written.\n"
     "Exit status 1 when a file could not be read or written while running.\n";
 
-int Usage(const std::string& what) {
-  std::fprintf(stderr, "jwcx run: %s\nTry 'jwcx run --help'.\n", what.c_str());
-  return 2;
-}
-
-bool ReadAll(std::FILE* f, std::string& out) {
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  return !std::ferror(f);
-}
-
-bool ReadScript(const std::string& path, std::string& out) {
-  if (path == "-") {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
-    return ReadAll(stdin, out);
-  }
-#ifdef _WIN32
-  const std::u16string wide = jw::Utf8ToUtf16(path);
-  std::FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
-#else
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-#endif
-  if (!f) return false;
-  const bool ok = ReadAll(f, out);
-  std::fclose(f);
-  return ok;
-}
+int Usage(const std::string& what) { return Fail("run", "", what, kExitRefused, "Try 'jwcx run --help'.\n"); }
 
 int Run(const Args& args) {
   std::string in, out, script("-");
@@ -116,49 +82,31 @@ int Run(const Args& args) {
   const std::string scriptName = script != "-" ? script : std::string("<stdin>");
 
   std::string text;
-  if (!ReadScript(script, text)) {
-    std::fprintf(stderr, "jwcx run: cannot read script '%s'\n", scriptName.c_str());
-    return 2;
-  }
+  const jw::ReadStatus read = script == "-" ? jw::ReadStandardInput(text) : jw::ReadFileBytes(jw::Utf8ToUtf16(script), text);
+  if (read != jw::ReadStatus::Ok) return Fail("run", scriptName, ReadFailure(read), kExitRefused);
   // Validate every line before anything runs, so a wrong script writes nothing.
   std::vector<ScriptCall> calls;
   ScriptError err;
   if (!ParseScript(text, calls, err)) {
-    std::fprintf(stderr, "jwcx run: %s:%d: %s\n", scriptName.c_str(), err.line, err.message.c_str());
-    return 2;
+    return Fail("run", scriptName + ":" + std::to_string(err.line), err.message, kExitRefused);
   }
 
   jw::TJGdata g;
   if (haveIn) {
-    if (!g.OpenTempFile(jw::Utf8ToUtf16(in))) {
-      std::fprintf(stderr, "jwcx run: cannot read exchange file '%s'\n", in.c_str());
-      return 2;
-    }
+    if (const jw::ReadStatus loaded = LoadExchange(g, jw::Utf8ToUtf16(in)); loaded != jw::ReadStatus::Ok)
+      return Fail("run", in, ReadFailure(loaded), kExitRefused);
     g.S_Init();
   }
   for (const ScriptCall& c : calls) {
     std::string msg;
-    if (!c.run(g, msg)) {
-      std::fprintf(stderr, "jwcx run: %s:%d: %s: %s\n", scriptName.c_str(), c.line, c.name.c_str(), msg.c_str());
-      return 1;
-    }
+    if (!c.run(g, msg)) return Fail("run", scriptName + ":" + std::to_string(c.line), c.name + ": " + msg, kExitFailed);
   }
-  if (!g.SaveTempFile(jw::Utf8ToUtf16(out))) {
-    std::fprintf(stderr, "jwcx run: cannot write answer file '%s'\n", out.c_str());
-    return 1;
-  }
-  return 0;
+  if (!g.SaveTempFile(jw::Utf8ToUtf16(out))) return Fail("run", out, kWriteFailure, kExitFailed);
+  return kExitDone;
 }
 
 }  // namespace
 
-int RunCommand(const Args& args) {
-  try {
-    return Run(args);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "jwcx run: %s\n", e.what());
-    return 1;
-  }
-}
+int RunCommand(const Args& args) { return Run(args); }
 
 }  // namespace jwcx

@@ -4,7 +4,9 @@
 #include <set>
 #include <utility>
 
-#include "util/MyFunc.h"
+#include "platform/Platform.h"
+#include "report.h"
+#include "util/Numbers.h"
 #include "util/Utf.h"
 
 namespace jwcx {
@@ -26,9 +28,9 @@ struct Op {
   const char* name;
   const char* sig;
   void (*fn)(TJGdata&, const Values&);
-  // Used instead of fn by the operations that can fail (file access).
-  bool (*checked)(TJGdata&, const Values&) = nullptr;
-  const char* failure = nullptr;
+  // Used instead of fn by the operations that can fail (file access): why
+  // the file in the first argument failed, or nullptr.
+  const char* (*checked)(TJGdata&, const Values&) = nullptr;
 };
 
 int32_t I(const Values& a, size_t k) { return a[k].i; }
@@ -40,10 +42,11 @@ const std::u16string& T(const Values& a, size_t k) { return a[k].s; }
 const Op kOps[] = {
   {"DataInit", "", [](TJGdata& g, const Values&) { g.DataInit(); }},
   {"StopJwwGaibu", "", [](TJGdata& g, const Values&) { g.StopJwwGaibu(); }},
-  {"OpenTempFile", "t", nullptr, [](TJGdata& g, const Values& a) { return g.OpenTempFile(T(a, 0)); },
-   "could not read the exchange file"},
-  {"SaveTempFile", "t", nullptr, [](TJGdata& g, const Values& a) { return g.SaveTempFile(T(a, 0)); },
-   "could not write the answer file"},
+  {"OpenTempFile", "t", nullptr, [](TJGdata& g, const Values& a) -> const char* {
+     const jw::ReadStatus st = LoadExchange(g, T(a, 0));
+     return st == jw::ReadStatus::Ok ? nullptr : ReadFailure(st); }},
+  {"SaveTempFile", "t", nullptr, [](TJGdata& g, const Values& a) -> const char* {
+     return g.SaveTempFile(T(a, 0)) ? nullptr : kWriteFailure; }},
   {"S_Init", "", [](TJGdata& g, const Values&) { g.S_Init(); }},
   {"SendMem", "t", [](TJGdata& g, const Values& a) { g.SendMem(T(a, 0)); }},
   {"S_Comment", "t", [](TJGdata& g, const Values& a) { g.S_Comment(T(a, 0)); }},
@@ -196,8 +199,6 @@ std::vector<Token> Tokenize(std::u16string_view line) {
   return out;
 }
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 std::string Quote(std::u16string_view s) {
   std::string q(1, '\'');
   jw::AppendUtf16ToUtf8(q, s);
@@ -207,83 +208,40 @@ std::string Quote(std::u16string_view s) {
 
 // Decimal with an optional sign, within 32 bits.
 bool ParseInt(std::u16string_view s, int32_t& out, std::string& why) {
-  size_t i = 0;
-  bool neg = false;
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
-  if (i == s.size()) {
-    why = Quote(s) + " is not an integer";
-    return false;
-  }
-  int64_t v = 0;
-  for (; i < s.size(); ++i) {
-    if (!IsDigit(s[i])) {
-      why = Quote(s) + " is not an integer";
-      return false;
-    }
-    v = v * 10 + (s[i] - u'0');
-    if (v > 2147483648LL) {
+  const jw::NumberResult<int32_t> r = jw::ReadInt(s, jw::kSigned);
+  switch (r.status) {
+    case jw::NumberStatus::Ok:
+      out = r.value;
+      return true;
+    case jw::NumberStatus::OutOfRange:
       why = Quote(s) + " is out of range for a 32-bit integer";
       return false;
-    }
+    default:
+      why = Quote(s) + " is not an integer";
+      return false;
   }
-  if (neg) v = -v;
-  if (v > 2147483647LL) {
-    why = Quote(s) + " is out of range for a 32-bit integer";
-    return false;
-  }
-  out = static_cast<int32_t>(v);
-  return true;
 }
 
-// The grammar StrToFloatSafe reads, but with at least one mantissa digit, so
-// that a mistyped number is reported instead of silently becoming 0. So is a
-// value too large for a Double, which StrToFloatSafe also reads as 0; one
-// too small rounds to 0 or a subnormal, as any other rounding.
+// The grammar StrToFloatSafe reads (without leading blanks), but a mistyped
+// number is reported instead of silently becoming 0, and so is a value too
+// large for a Double. One too small rounds to 0 as any other rounding does.
 bool ParseReal(std::u16string_view s, double& out, std::string& why) {
-  size_t i = 0;
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
-  size_t digits = 0;
-  // The decimal exponent of the leading non-zero digit, plus one (so above
-  // 0 when the magnitude is at least 1); 0 digits seen means a zero value.
-  int64_t magnitude = 0;
-  bool nonZero = false;
-  while (i < s.size() && IsDigit(s[i])) {
-    nonZero = nonZero || s[i] != u'0';
-    if (nonZero) ++magnitude;
-    ++i, ++digits;
+  const jw::NumberResult<double> r = jw::ReadFloat(s, jw::kSigned);
+  switch (r.status) {
+    case jw::NumberStatus::Ok:
+      out = r.value;
+      return true;
+    case jw::NumberStatus::OutOfRange:
+      if (r.value == 0) {
+        out = 0;
+        return true;
+      }
+      why = Quote(s) + " is out of range for a Double";
+      return false;
+    default:
+      why = Quote(s) + " is not a number";
+      return false;
   }
-  if (i < s.size() && s[i] == u'.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) {
-      if (!nonZero && s[i] == u'0') --magnitude;
-      nonZero = nonZero || s[i] != u'0';
-      ++i, ++digits;
-    }
-  }
-  bool ok = digits > 0;
-  if (ok && i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
-    ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
-    size_t expDigits = 0;
-    int64_t exponent = 0;
-    for (; i < s.size() && IsDigit(s[i]); ++i, ++expDigits) {
-      // Far beyond any Double either way; saturate rather than overflow.
-      if (exponent < 1'000'000'000) exponent = exponent * 10 + (s[i] - u'0');
-    }
-    ok = expDigits > 0;
-    magnitude += negative ? -exponent : exponent;
-  }
-  if (!ok || i != s.size()) {
-    why = Quote(s) + " is not a number";
-    return false;
-  }
-  out = jw::StrToFloatSafe(s);
-  if (out == 0 && nonZero && magnitude > 0) {
-    why = Quote(s) + " is out of range for a Double";
-    return false;
-  }
-  return true;
 }
 
 bool ParseValue(char kind, const Token& t, Value& v, std::string& why) {
@@ -363,10 +321,10 @@ bool ParseCall(const std::vector<Token>& toks, ScriptCall& call, std::string& wh
     if (k == argc) {
       if (op.checked) {
         auto fn = op.checked;
-        std::string failure = op.failure;
-        call.run = [fn, failure, vals](TJGdata& g, std::string& msg) {
-          if (fn(g, vals)) return true;
-          msg = failure + " " + Quote(vals[0].s);
+        call.run = [fn, vals](TJGdata& g, std::string& msg) {
+          const char* why = fn(g, vals);
+          if (why == nullptr) return true;
+          msg = jw::Utf16ToUtf8(vals[0].s) + ": " + why;
           return false;
         };
       } else {
@@ -398,9 +356,17 @@ bool IsValidUtf8(std::string_view s) { return jw::Utf16ToUtf8(jw::Utf8ToUtf16(s)
 
 }  // namespace
 
+std::vector<ScriptSignature> ScriptSignatures() {
+  std::vector<ScriptSignature> out;
+  for (const Op& op : kOps) out.push_back({op.name, op.sig});
+  for (const Field& f : kFields) out.push_back({std::string("set ") + f.name, std::string(1, f.kind)});
+  return out;
+}
+
 bool ParseScript(std::string_view text, std::vector<ScriptCall>& calls, ScriptError& err) {
   calls.clear();
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const jw::DetectedEncoding detected = jw::DetectEncoding(text);
+  if (detected.encoding == jw::TextEncoding::Utf8) text.remove_prefix(detected.markLength);
   int lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {

@@ -18,7 +18,8 @@ namespace jwcx {
 struct ScriptCall {
   int line = 0;
   std::string name;
-  // Runs the call; false with a message when it failed (only file operations can).
+  // Runs the call; false with "FILE: reason" when it failed (only file
+  // operations can).
   std::function<bool(jw::TJGdata&, std::string&)> run;
 };
 
@@ -30,5 +31,14 @@ struct ScriptError {
 // Parses and validates the whole script (UTF-8, optional byte-order mark).
 // False, with the first error, when any line is wrong; nothing is executed.
 bool ParseScript(std::string_view text, std::vector<ScriptCall>& calls, ScriptError& err);
+
+// What a script can call: each operation with its argument kinds (i integer,
+// r real, b true or false, t text), one entry per overload, and each field
+// `set` reaches as "set FIELD" with the kind of its value.
+struct ScriptSignature {
+  std::string name;
+  std::string kinds;
+};
+std::vector<ScriptSignature> ScriptSignatures();
 
 }  // namespace jwcx

@@ -10,6 +10,7 @@
 #include "exchange/JwwReader.h"
 #include "json.h"
 #include "jwcx.h"
+#include "report.h"
 #include "platform/Platform.h"
 #include "util/Utf.h"
 
@@ -83,31 +84,14 @@ int StatCommand(const Args& args) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-    std::fputs("jwcx stat: expected one exchange file\n\n", stderr);
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
-  const std::u16string path = jw::Utf8ToUtf16(args[0]);
-  if (!jw::FileExistsSafe(path)) {
-    std::fprintf(stderr, "jwcx stat: %s: no such file\n", args[0].c_str());
-    return 2;
-  }
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    return Fail("stat", "", "expected one exchange file", kExitRefused, std::string("\n") + kHelp);
   jw::TJGdata g;
   jw::TJwwReader reader(g);
-  bool loaded = false;
   const auto t0 = std::chrono::steady_clock::now();
-  try {
-    loaded = reader.LoadFile(path);
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "jwcx stat: %s: out of memory\n", args[0].c_str());
-    return 2;
-  }
+  const jw::ReadStatus read = reader.LoadFile(jw::Utf8ToUtf16(args[0]));
   const auto t1 = std::chrono::steady_clock::now();
-  if (!loaded) {
-    std::fprintf(stderr, "jwcx stat: %s: cannot be read\n", args[0].c_str());
-    return 2;
-  }
+  if (read != jw::ReadStatus::Ok) return Fail("stat", args[0], ReadFailure(read), kExitRefused);
 
   std::string out;
   out += "encoding: ";
@@ -151,11 +135,9 @@ int StatCommand(const Args& args) {
   out.append(num, r.ptr);
   out += " s\n";
 
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    std::fputs("jwcx stat: cannot write the output\n", stderr);
-    return 2;
-  }
-  return 0;
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+    return Fail("stat", "<stdout>", kWriteFailure, kExitRefused);
+  return kExitDone;
 }
 
 }  // namespace jwcx

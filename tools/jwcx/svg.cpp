@@ -11,6 +11,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "jwcx.h"
+#include "report.h"
 #include "platform/Platform.h"
 #include "preview/Svg.h"
 #include "util/Utf.h"
@@ -222,17 +223,9 @@ int ParseArgs(const Args& args, Options& opt) {
 }
 
 // 0 when loaded, else the exit status after the message.
-int Load(const std::string& what, const std::string& path, jw::TJGdata& g) {
-  const std::u16string p = jw::Utf8ToUtf16(path);
-  if (!jw::FileExistsSafe(p)) {
-    std::fputs(("jwcx svg: " + what + " '" + path + "' does not exist or is a folder\n").c_str(), stderr);
-    return 2;
-  }
-  if (!g.OpenTempFile(p)) {
-    std::fputs(("jwcx svg: " + what + " '" + path + "' cannot be read\n").c_str(), stderr);
-    return 2;
-  }
-  return 0;
+int Load(const std::string& path, jw::TJGdata& g) {
+  const jw::ReadStatus read = LoadExchange(g, jw::Utf8ToUtf16(path));
+  return read == jw::ReadStatus::Ok ? 0 : Fail("svg", path, ReadFailure(read), kExitRefused);
 }
 
 class StdoutSink : public pv::SvgSink {
@@ -247,10 +240,10 @@ int SvgCommand(const Args& args) {
   if (const int rc = ParseArgs(args, opt); rc >= 0) return rc;
 
   jw::TJGdata drawing;
-  if (const int rc = Load("EXCHANGE", opt.exchange, drawing); rc != 0) return rc;
+  if (const int rc = Load(opt.exchange, drawing); rc != 0) return rc;
   jw::TJGdata answer;
   if (opt.haveAnswer) {
-    if (const int rc = Load("ANSWER", opt.answer, answer); rc != 0) return rc;
+    if (const int rc = Load(opt.answer, answer); rc != 0) return rc;
   }
   const jw::TJGdata* overlay = opt.haveAnswer ? &answer : nullptr;
 

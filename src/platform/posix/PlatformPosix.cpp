@@ -2,16 +2,12 @@
 // host's Japanese environment, converted through iconv.
 #include <fcntl.h>
 #include <iconv.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +19,6 @@
 
 namespace jw {
 namespace {
-
-using detail::kReplacement;
 
 constexpr const char* kUtf16Native = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
@@ -127,145 +121,17 @@ bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE
 bool ToNativePath(const std::u16string& path, std::string& out) {
   if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
   out.clear();
-  detail::AppendUtf8Encoded(out, path);
+  AppendUtf16ToUtf8(out, path);
   return true;
 }
 
 std::u16string FromNative(std::string_view s) {
   std::u16string out;
-  detail::AppendUtf8Decoded(out, s);
+  AppendUtf8ToUtf16(out, s);
   return out;
 }
 
 bool HasNoWriteBit(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// A reader that goes away (a FIFO's, a pipe's) must fail the write, not end
-// the process: SIGPIPE is held back while writing and a pending one taken.
-class SigpipeHeld {
- public:
-  SigpipeHeld() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-    sigset_t pending;
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-  }
-  ~SigpipeHeld() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
-      const timespec none{};
-      ::sigtimedwait(&pipe_, nullptr, &none);
-    }
-    ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  SigpipeHeld(const SigpipeHeld&) = delete;
-  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
-
- private:
-  sigset_t pipe_, old_;
-  bool wasPending_ = false;
-};
-
-// A device or a FIFO has nothing to replace and nothing may be made beside
-// it: write into it as it is. A FIFO waits here for its reader, as with a
-// shell's redirection.
-bool WriteDirect(const std::string& target, std::string_view bytes) {
-  SigpipeHeld held;
-  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
-  if (::close(fd) != 0) ok = false;
-  return ok;
-}
-
-// The names of this process's own descriptors (/dev/stdout, /dev/fd/N,
-// /proc/self/fd/N): -1 for any other path. Such a name means the descriptor
-// as it stands, as in a shell's redirection; replacing the file it is open
-// on would lose what was written before and after.
-int OwnDescriptor(std::string_view path) {
-  if (path == "/dev/stdin") return 0;
-  if (path == "/dev/stdout") return 1;
-  if (path == "/dev/stderr") return 2;
-  for (const std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
-    if (!path.starts_with(prefix)) continue;
-    const std::string_view num = path.substr(prefix.size());
-    int fd = -1;
-    const auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), fd);
-    if (!num.empty() && num[0] != '-' && ec == std::errc() && end == num.data() + num.size()) return fd;
-  }
-  return -1;
-}
-
-bool WriteToDescriptor(int fd, std::string_view bytes) {
-  if (::fcntl(fd, F_GETFD) < 0) return false;
-  SigpipeHeld held;
-  return WriteAll(fd, bytes);
-}
-
-// The folder refuses new files or the replacement, but the file takes
-// writes: rewrite it where it is. A failure part way empties it, so that no
-// reader ever takes a partial text for the whole.
-bool WriteInPlace(const std::string& target, std::string_view bytes) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok) {
-    ok = ::ftruncate(fd, 0) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok) (void)::ftruncate(fd, 0);
-  }
-  if (::close(fd) != 0) ok = false;
-  return ok;
-}
-
-// The error of a refusal by permission: the folder's, or an immutable one.
-bool IsRefusal(int err) { return err == EACCES || err == EPERM; }
-
-// Creates a new, empty file in the folder dir (with its final slash, or
-// empty); its name is returned in tmp, and errno of a failure in err.
-int CreateTempIn(const std::string& dir, std::string& tmp, int& err) {
-  static std::atomic<unsigned> counter{0};
-  err = EEXIST;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char num[48];
-    char* e = std::to_chars(num, num + 20, static_cast<long>(::getpid())).ptr;
-    *e++ = '.';
-    e = std::to_chars(e, num + sizeof num, counter.fetch_add(1)).ptr;
-    tmp = dir + ".jwtmp." + std::string(num, e);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    err = errno;
-    if (err != EEXIST) break;
-  }
-  tmp.clear();
-  return -1;
-}
-
-void SyncFolder(const std::string& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-std::function<void(const std::u16string&)>& ReplaceHook() {
-  static std::function<void(const std::u16string&)> hook;
-  return hook;
-}
 
 std::function<bool()>& EscapeHook() {
   static std::function<bool()> hook;
@@ -295,7 +161,7 @@ void AppendAnsiDecoded(std::u16string& out, std::string_view bytes) {
       } else {
         // One U+FFFD, then go on with the next byte, which may itself
         // start a character.
-        *o++ = kReplacement;
+        *o++ = kReplacementCharacter;
         ++p;
       }
     }
@@ -334,101 +200,60 @@ void AppendAnsi(std::string& out, std::u16string_view text) {
   });
 }
 
-bool LoadTextFile(const std::u16string& path, TextFile& out) {
+FileReader::~FileReader() { Close(); }
+
+void FileReader::Close() {
+  if (handle_ >= 0 && ownsHandle_) ::close(static_cast<int>(handle_));
+  handle_ = -1;
+  ownsHandle_ = false;
+  size_ = 0;
+}
+
+ReadStatus FileReader::Open(const std::u16string& path) {
+  Close();
   try {
     std::string name;
-    if (!ToNativePath(path, name)) return false;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct Closer {
-      int fd;
-      ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    std::string bytes;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-      const auto size = static_cast<std::size_t>(st.st_size);
-      detail::ReserveMore(bytes, size);
-      bytes.resize(size);
-      std::size_t got = 0;
-      while (ok && got < size) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-      }
-      bytes.resize(got);
-      // The file may have grown since fstat: read on to its end.
-      char more[4096];
-      while (ok && got == size) {
-        const ssize_t n = ::read(fd, more, sizeof more);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        bytes.append(more, static_cast<std::size_t>(n));
-      }
+    if (!ToNativePath(path, name)) return ReadStatus::Missing;
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+      if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return ReadStatus::Missing;
+      return errno == ENXIO ? ReadStatus::NotAFile : ReadStatus::ReadError;
     }
-    if (!ok) return false;
-    DecodeText(bytes, out);
-    return true;
-  } catch (...) {  // out of memory: the load fails like any other
-    return false;
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return stated ? ReadStatus::NotAFile : ReadStatus::ReadError;
+    }
+    handle_ = fd;
+    ownsHandle_ = true;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    return ReadStatus::Ok;
+  } catch (...) {  // the name did not fit in memory
+    return ReadStatus::OutOfMemory;
   }
 }
 
-bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
-  std::string tmp;
-  try {
-    std::string target;
-    if (!ToNativePath(path, target)) return false;
-    if (const int own = OwnDescriptor(target); own >= 0) return WriteToDescriptor(own, bytes);
-    struct stat st {};
-    bool exists = false;
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      // Replace the file the link points to, not the link.
-      if (char* real = ::realpath(target.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-      }
+ReadStatus FileReader::OpenStandardInput() {
+  Close();
+  struct stat st {};
+  if (::fstat(STDIN_FILENO, &st) != 0) return ReadStatus::ReadError;
+  handle_ = STDIN_FILENO;
+  size_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return ReadStatus::Ok;
+}
+
+ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (handle_ < 0) return ReadStatus::ReadError;
+  for (;;) {
+    const ssize_t n = ::read(static_cast<int>(handle_), to, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return ReadStatus::Ok;
     }
-    if (::stat(target.c_str(), &st) == 0) {
-      exists = true;
-      if (S_ISDIR(st.st_mode)) return false;
-      if (!S_ISREG(st.st_mode)) return WriteDirect(target, bytes);
-      // Root may write anything, so the mode bits stand for the read-only
-      // attribute as well.
-      if (HasNoWriteBit(st) || ::access(target.c_str(), W_OK) != 0) return false;
-    }
-    // Everything is allocated before the temporary file exists: running out
-    // of memory can then never leave it behind.
-    const auto slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    int err = 0;
-    const int fd = CreateTempIn(dir, tmp, err);
-    if (fd < 0) return exists && IsRefusal(err) && WriteInPlace(target, bytes);
-    bool ok = WriteAll(fd, bytes);
-    if (ok && exists) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-    if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ReplaceHook()) ReplaceHook()(FromNative(tmp));
-    bool refused = false;
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-      ok = false;
-      refused = IsRefusal(errno);
-    }
-    if (!ok) {
-      ::unlink(tmp.c_str());
-      // A folder that lets anyone add files but only owners replace them
-      // (the sticky bit) refuses here.
-      return exists && refused && WriteInPlace(target, bytes);
-    }
-    SyncFolder(dir);
-    return true;
-  } catch (...) {
-    if (!tmp.empty()) ::unlink(tmp.c_str());
-    return false;
+    if (errno != EINTR) return ReadStatus::ReadError;
   }
 }
 
@@ -495,8 +320,6 @@ bool EscapePressed() {
 
 void SetEscapeHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
 
-void SetReplaceHook(std::function<void(const std::u16string&)> hook) { ReplaceHook() = std::move(hook); }
-
 namespace {
 
 char oomMessage[256];
@@ -524,20 +347,6 @@ OutOfMemoryExit::OutOfMemoryExit(std::string_view message) {
 OutOfMemoryExit::~OutOfMemoryExit() {
   std::set_new_handler(previousHandler_);
   std::memcpy(oomMessage, previousMessage_, sizeof oomMessage);
-}
-
-void MessageBeepDefault() {}
-
-void ShowMessageBox(const std::u16string& caption, const std::u16string& text) {
-  (void)caption;
-  try {
-    std::string line;
-    detail::AppendUtf8Encoded(line, text);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-  } catch (...) {
-  }
 }
 
 }  // namespace jw

@@ -1,4 +1,5 @@
-// The streaming atomic writer on Windows.
+// Writing files on Windows: the streaming atomic writer, which
+// WriteFileAtomic also goes through.
 #include <windows.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@ struct AtomicFileWriter::Impl {
   Mode mode = Mode::Closed;
   HANDLE h = INVALID_HANDLE_VALUE;
   bool failed = false;
+  bool exists = false;  // the target was there: a refused rename falls back to rewriting it
   std::u16string target, tmp;
   std::function<void(const std::u16string&)> hook;
 };
@@ -21,11 +23,14 @@ namespace {
 
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
+// The folder part of a path, separator included ("" for a bare name).
 std::u16string FolderPrefix(const std::u16string& path) {
   const auto cut = path.find_last_of(u"\\/:");
   return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
 }
 
+// Creates a new, empty file beside the target; its name is returned in tmp,
+// and the error of a failure in why.
 HANDLE CreateTempBeside(const std::u16string& target, std::u16string& tmp, DWORD& why) {
   static std::atomic<unsigned> counter{0};
   const std::u16string dir = FolderPrefix(target);
@@ -47,15 +52,71 @@ HANDLE CreateTempBeside(const std::u16string& target, std::u16string& tmp, DWORD
   return INVALID_HANDLE_VALUE;
 }
 
-// True when path names something that exists and is no disk file (NUL, a
-// console, a pipe).
-bool IsDevice(const std::u16string& path) {
-  HANDLE h = ::CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  const bool device = ::GetFileType(h) != FILE_TYPE_DISK;
-  ::CloseHandle(h);
-  return device;
+bool WriteAll(HANDLE h, const char* p, std::size_t n) {
+  while (n > 0) {
+    const DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+    DWORD done = 0;
+    if (!::WriteFile(h, p, chunk, &done, nullptr) || done == 0) return false;
+    p += done;
+    n -= done;
+  }
+  return true;
+}
+
+// A device (NUL, CON, a COM port) or a pipe has nothing to replace and
+// nothing may be made beside it. Opened for writing when the path names one;
+// INVALID_HANDLE_VALUE for a file on disk, a folder or a missing name. An
+// existing file is only opened here, never changed.
+HANDLE OpenIfNotDiskFile(const std::u16string& path) {
+  HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return h;
+  if (::GetFileType(h) == FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+
+// Opens an existing file on disk to be rewritten where it is, emptied.
+HANDLE OpenInPlace(const std::u16string& path) {
+  HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+  if (h == INVALID_HANDLE_VALUE) return h;
+  if (::GetFileType(h) != FILE_TYPE_DISK || !::SetEndOfFile(h)) {
+    ::CloseHandle(h);
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+
+void Empty(HANDLE h) {
+  ::SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+  ::SetEndOfFile(h);
+}
+
+// The folder refused the replacement, but the file takes writes: copy the
+// finished temporary file into it. A failure part way empties it.
+bool CopyInPlace(const std::u16string& tmp, const std::u16string& target) {
+  HANDLE from = ::CreateFileW(Wide(tmp), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (from == INVALID_HANDLE_VALUE) return false;
+  HANDLE to = OpenInPlace(target);
+  bool ok = to != INVALID_HANDLE_VALUE;
+  char buf[65536];
+  while (ok) {
+    DWORD n = 0;
+    if (!::ReadFile(from, buf, sizeof buf, &n, nullptr)) ok = false;
+    if (!ok || n == 0) break;
+    ok = WriteAll(to, buf, n);
+  }
+  ::CloseHandle(from);
+  if (to != INVALID_HANDLE_VALUE) {
+    if (ok) ok = ::FlushFileBuffers(to) != 0;
+    if (!ok) Empty(to);
+    if (!::CloseHandle(to)) ok = false;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -77,20 +138,19 @@ bool AtomicFileWriter::Open(const std::u16string& path) {
     if (!impl_) impl_ = std::make_unique<Impl>();
     Impl& w = *impl_;
     w.failed = false;
+    w.exists = false;
     w.tmp.clear();
+    // A name with an embedded NUL would silently name another file.
     if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
     w.target = path;
-    const DWORD attr = ::GetFileAttributesW(Wide(path));
-    const bool exists = attr != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    if (IsDevice(path)) {
-      w.h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (w.h == INVALID_HANDLE_VALUE) return false;
+    if (HANDLE dev = OpenIfNotDiskFile(path); dev != INVALID_HANDLE_VALUE) {
+      w.h = dev;
       w.mode = Mode::Direct;
       return true;
     }
-    if (exists && (attr & FILE_ATTRIBUTE_READONLY)) return false;
+    const DWORD attr = ::GetFileAttributesW(Wide(path));
+    w.exists = attr != INVALID_FILE_ATTRIBUTES;
+    if (w.exists && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return false;
     DWORD why = 0;
     w.h = CreateTempBeside(path, w.tmp, why);
     if (w.h != INVALID_HANDLE_VALUE) {
@@ -99,9 +159,8 @@ bool AtomicFileWriter::Open(const std::u16string& path) {
     }
     // Only a folder that refuses new files falls back: after a full disk,
     // truncating the target would lose it.
-    if (!exists || why != ERROR_ACCESS_DENIED) return false;
-    w.h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
+    if (!w.exists || why != ERROR_ACCESS_DENIED) return false;
+    w.h = OpenInPlace(path);
     if (w.h == INVALID_HANDLE_VALUE) return false;
     w.mode = Mode::InPlace;
     return true;
@@ -114,16 +173,9 @@ bool AtomicFileWriter::Open(const std::u16string& path) {
 bool AtomicFileWriter::Write(std::string_view bytes) {
   if (!impl_ || impl_->mode == Mode::Closed || impl_->failed) return false;
   Impl& w = *impl_;
-  while (!bytes.empty()) {
-    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-    DWORD done = 0;
-    if (!::WriteFile(w.h, bytes.data(), chunk, &done, nullptr) || done == 0) {
-      w.failed = true;
-      return false;
-    }
-    bytes.remove_prefix(done);
-  }
-  return true;
+  if (WriteAll(w.h, bytes.data(), bytes.size())) return true;
+  w.failed = true;
+  return false;
 }
 
 bool AtomicFileWriter::Commit() {
@@ -135,6 +187,8 @@ bool AtomicFileWriter::Commit() {
   }
   bool ok = true;
   if (w.mode != Mode::Direct) ok = ::FlushFileBuffers(w.h) != 0;
+  // A reader must never take part of the text for the whole.
+  if (!ok && w.mode == Mode::InPlace) Empty(w.h);
   if (!::CloseHandle(w.h)) ok = false;
   w.h = INVALID_HANDLE_VALUE;
   if (w.mode == Mode::Replace) {
@@ -143,10 +197,15 @@ bool AtomicFileWriter::Commit() {
     } catch (...) {
       ok = false;
     }
-    if (ok) {
-      ok = ::MoveFileExW(Wide(w.tmp), Wide(w.target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    bool refused = false;
+    if (ok && !::MoveFileExW(Wide(w.tmp), Wide(w.target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      ok = false;
+      refused = ::GetLastError() == ERROR_ACCESS_DENIED;
     }
-    if (!ok) ::DeleteFileW(Wide(w.tmp));
+    if (!ok) {
+      if (refused && w.exists) ok = CopyInPlace(w.tmp, w.target);
+      ::DeleteFileW(Wide(w.tmp));
+    }
   }
   w.mode = Mode::Closed;
   return ok;
@@ -155,7 +214,12 @@ bool AtomicFileWriter::Commit() {
 void AtomicFileWriter::Abandon() {
   if (!impl_ || impl_->mode == Mode::Closed) return;
   Impl& w = *impl_;
-  if (w.h != INVALID_HANDLE_VALUE) ::CloseHandle(w.h);
+  if (w.h != INVALID_HANDLE_VALUE) {
+    // Rewritten in place, the file is left empty rather than holding part
+    // of the bytes; a target written directly keeps what it got.
+    if (w.mode == Mode::InPlace) Empty(w.h);
+    ::CloseHandle(w.h);
+  }
   w.h = INVALID_HANDLE_VALUE;
   if (w.mode == Mode::Replace) ::DeleteFileW(Wide(w.tmp));
   w.mode = Mode::Closed;

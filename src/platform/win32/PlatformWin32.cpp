@@ -1,8 +1,6 @@
 // The platform layer on Windows. The ANSI code page is the system's ACP.
 #include <windows.h>
 
-#include <atomic>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +13,6 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Win32 wide strings are UTF-1
 
 namespace jw {
 namespace {
-
-using detail::kReplacement;
 
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 const wchar_t* Wide(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
@@ -47,87 +43,9 @@ const AnsiCodePage& Ansi() {
   return info;
 }
 
-std::function<void(const std::u16string&)>& ReplaceHook() {
-  static std::function<void(const std::u16string&)> hook;
-  return hook;
-}
-
 std::function<bool()>& EscapeHook() {
   static std::function<bool()> hook;
   return hook;
-}
-
-// The folder part of a path, separator included ("" for a bare name).
-std::u16string FolderPrefix(const std::u16string& path) {
-  const auto cut = path.find_last_of(u"\\/:");
-  return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
-}
-
-// Creates a new, empty file beside the target; its name is returned in tmp,
-// and the error of a failure in err.
-HANDLE CreateTempBeside(const std::u16string& target, std::u16string& tmp, DWORD& err) {
-  static std::atomic<unsigned> counter{0};
-  const std::u16string dir = FolderPrefix(target);
-  err = ERROR_FILE_EXISTS;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char num[32];
-    char* e = std::to_chars(num, num + 12, static_cast<unsigned long>(::GetCurrentProcessId())).ptr;
-    *e++ = '.';
-    e = std::to_chars(e, num + sizeof num, counter.fetch_add(1)).ptr;
-    tmp = dir + u"~jwtmp.";
-    for (const char* c = num; c < e; ++c) tmp += static_cast<char16_t>(*c);
-    tmp += u".tmp";
-    HANDLE h = ::CreateFileW(Wide(tmp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) return h;
-    err = ::GetLastError();
-    if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
-  }
-  tmp.clear();
-  return INVALID_HANDLE_VALUE;
-}
-
-bool WriteAll(HANDLE h, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-    DWORD done = 0;
-    if (!::WriteFile(h, bytes.data(), chunk, &done, nullptr) || done == 0) return false;
-    bytes.remove_prefix(done);
-  }
-  return true;
-}
-
-// A device (NUL, CON, a COM port) or a pipe has nothing to replace and
-// nothing may be made beside it. Opened for writing when the path names one;
-// INVALID_HANDLE_VALUE for a file on disk, a folder or a missing name. An
-// existing file is only opened here, never changed.
-HANDLE OpenIfNotDiskFile(const std::u16string& path) {
-  HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return h;
-  if (::GetFileType(h) == FILE_TYPE_DISK) {
-    ::CloseHandle(h);
-    return INVALID_HANDLE_VALUE;
-  }
-  return h;
-}
-
-// The folder refuses new files or the replacement, but the file takes
-// writes: rewrite it where it is. A failure part way empties it, so that no
-// reader ever takes a partial text for the whole.
-bool WriteInPlace(const std::u16string& path, std::string_view bytes) {
-  HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = ::GetFileType(h) == FILE_TYPE_DISK;
-  if (ok) {
-    ok = ::SetEndOfFile(h) && WriteAll(h, bytes) && ::FlushFileBuffers(h);
-    if (!ok) {
-      ::SetFilePointer(h, 0, nullptr, FILE_BEGIN);
-      ::SetEndOfFile(h);
-    }
-  }
-  if (!::CloseHandle(h)) ok = false;
-  return ok;
 }
 
 }  // namespace
@@ -137,7 +55,7 @@ namespace detail {
 void AppendAnsiDecoded(std::u16string& out, std::string_view bytes) {
   const AnsiCodePage& cp = Ansi();
   if (cp.utf8) {
-    AppendUtf8Decoded(out, bytes);
+    AppendUtf8ToUtf16(out, bytes);
     return;
   }
   auto first = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -170,7 +88,7 @@ void AppendAnsiDecoded(std::u16string& out, std::string_view bytes) {
           p += len;
         } else {
           // One U+FFFD, then go on with the next byte.
-          *o++ = kReplacement;
+          *o++ = kReplacementCharacter;
           ++p;
         }
       }
@@ -183,7 +101,7 @@ void AppendAnsiDecoded(std::u16string& out, std::string_view bytes) {
 void AppendAnsi(std::string& out, std::u16string_view text) {
   const AnsiCodePage& cp = Ansi();
   if (cp.utf8) {
-    detail::AppendUtf8Encoded(out, text);
+    AppendUtf16ToUtf8(out, text);
     return;
   }
   const char16_t* const end = text.data() + text.size();
@@ -221,83 +139,65 @@ void AppendAnsi(std::string& out, std::u16string_view text) {
   });
 }
 
-bool LoadTextFile(const std::u16string& path, TextFile& out) {
-  if (!ValidPath(path)) return false;
-  HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  struct Closer {
-    HANDLE h;
-    ~Closer() { ::CloseHandle(h); }
-  } closer{h};
-  auto readSome = [h](char* to, std::size_t want, std::size_t& done) {
-    DWORD n = 0;
-    const BOOL ok = ::ReadFile(h, to, want > (1u << 30) ? (1u << 30) : static_cast<DWORD>(want), &n, nullptr);
-    done = n;
-    return ok != 0;
-  };
-  try {
-    LARGE_INTEGER size{};
-    if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileSizeEx(h, &size) ||
-        static_cast<unsigned long long>(size.QuadPart) >= static_cast<unsigned long long>(SIZE_MAX / 2)) {
-      return false;
-    }
-    const auto expected = static_cast<std::size_t>(size.QuadPart);
-    std::string bytes;
-    bytes.resize(expected);
-    std::size_t got = 0, n = 0;
-    while (got < expected) {
-      if (!readSome(bytes.data() + got, expected - got, n)) return false;
-      if (n == 0) break;
-      got += n;
-    }
-    bytes.resize(got);
-    // The file may have grown meanwhile: read on to its end.
-    char more[4096];
-    while (got == expected) {
-      if (!readSome(more, sizeof more, n)) return false;
-      if (n == 0) break;
-      bytes.append(more, n);
-    }
-    DecodeText(bytes, out);
-    return true;
-  } catch (...) {  // out of memory: the load fails like any other
-    return false;
-  }
+FileReader::~FileReader() { Close(); }
+
+void FileReader::Close() {
+  if (handle_ != -1 && ownsHandle_) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+  ownsHandle_ = false;
+  size_ = 0;
 }
 
-bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
-  std::u16string tmp;
-  try {
-    if (!ValidPath(path)) return false;
-    if (HANDLE dev = OpenIfNotDiskFile(path); dev != INVALID_HANDLE_VALUE) {
-      bool ok = WriteAll(dev, bytes);
-      if (!::CloseHandle(dev)) ok = false;
-      return ok;
-    }
+ReadStatus FileReader::Open(const std::u16string& path) {
+  Close();
+  if (!ValidPath(path)) return ReadStatus::Missing;
+  HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD err = ::GetLastError();
+    // A folder cannot be opened this way: it is refused as if access were denied.
     const DWORD attr = ::GetFileAttributesW(Wide(path));
-    if (attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return false;
-    const bool exists = attr != INVALID_FILE_ATTRIBUTES;
-    DWORD err = 0;
-    HANDLE h = CreateTempBeside(path, tmp, err);
-    if (h == INVALID_HANDLE_VALUE) return exists && err == ERROR_ACCESS_DENIED && WriteInPlace(path, bytes);
-    bool ok = WriteAll(h, bytes) && ::FlushFileBuffers(h);
-    if (!::CloseHandle(h)) ok = false;
-    if (ok && ReplaceHook()) ReplaceHook()(tmp);
-    bool refused = false;
-    if (ok && !::MoveFileExW(Wide(tmp), Wide(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      ok = false;
-      refused = ::GetLastError() == ERROR_ACCESS_DENIED;
-    }
-    if (!ok) {
-      ::DeleteFileW(Wide(tmp));
-      return exists && refused && WriteInPlace(path, bytes);
-    }
-    return true;
-  } catch (...) {
-    if (!tmp.empty()) ::DeleteFileW(Wide(tmp));
-    return false;
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) return ReadStatus::NotAFile;
+    const bool missing = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME ||
+                         err == ERROR_BAD_NETPATH || err == ERROR_BAD_PATHNAME || err == ERROR_INVALID_DRIVE;
+    return missing ? ReadStatus::Missing : ReadStatus::ReadError;
   }
+  LARGE_INTEGER size{};
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    return ReadStatus::NotAFile;
+  }
+  if (!::GetFileSizeEx(h, &size)) {
+    ::CloseHandle(h);
+    return ReadStatus::ReadError;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+  ownsHandle_ = true;
+  size_ = static_cast<std::uint64_t>(size.QuadPart);
+  return ReadStatus::Ok;
+}
+
+ReadStatus FileReader::OpenStandardInput() {
+  Close();
+  const HANDLE h = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return ReadStatus::ReadError;
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+  LARGE_INTEGER size{};
+  if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileSizeEx(h, &size)) size_ = static_cast<std::uint64_t>(size.QuadPart);
+  return ReadStatus::Ok;
+}
+
+ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (handle_ == -1) return ReadStatus::ReadError;
+  DWORD n = 0;
+  const DWORD want = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+  if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), to, want, &n, nullptr)) {
+    // A pipe whose writer is gone has simply ended.
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? ReadStatus::Ok : ReadStatus::ReadError;
+  }
+  got = n;
+  return ReadStatus::Ok;
 }
 
 bool FileExistsSafe(const std::u16string& name) {
@@ -353,8 +253,6 @@ bool EscapePressed() {
 
 void SetEscapeHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
 
-void SetReplaceHook(std::function<void(const std::u16string&)> hook) { ReplaceHook() = std::move(hook); }
-
 namespace {
 
 char oomMessage[256];
@@ -384,12 +282,6 @@ OutOfMemoryExit::OutOfMemoryExit(std::string_view message) {
 OutOfMemoryExit::~OutOfMemoryExit() {
   std::set_new_handler(previousHandler_);
   std::memcpy(oomMessage, previousMessage_, sizeof oomMessage);
-}
-
-void MessageBeepDefault() { ::MessageBeep(0xFFFF); }
-
-void ShowMessageBox(const std::u16string& caption, const std::u16string& text) {
-  ::MessageBoxW(::GetActiveWindow(), Wide(text), Wide(caption), MB_OK);
 }
 
 }  // namespace jw

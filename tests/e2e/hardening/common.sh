@@ -1,42 +1,7 @@
-# Shared by fault.sh and hostile.sh: failing, checking files, tiny disks.
+# Shared by fault.sh and hostile.sh: tiny disks, other users, devices.
 # Environment: T638, JWCX, TOOL (harden_tool), HOST (a sample exchange file).
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# run NAME CMD...: runs a program, keeping its status in rc and its output in
-# $work/NAME.out and $work/NAME.err; a program killed by a signal fails.
-run() {
-  local name=$1
-  shift
-  "$@" >"$work/$name.out" 2>"$work/$name.err"
-  rc=$?
-  if ((rc > 128)) && ((rc != 255)); then
-    cat "$work/$name.err" >&2
-    fail "$name was killed by signal $((rc - 128))"
-  fi
-}
-
-expect_rc() {
-  [ "$rc" = "$1" ] || { cat "$work/$2.err" >&2; fail "$2: exit status $rc, expected $1"; }
-}
-
-expect_err() {
-  grep -q -- "$2" "$work/$1.err" || { cat "$work/$1.err" >&2; fail "$1: no message matching '$2'"; }
-}
-
-same_file() {
-  cmp -s "$1" "$2" || fail "$1 differs from $2"
-}
-
-# No temporary file of an interrupted replacement may stay behind.
-no_temporaries() {
-  local left
-  left=$(find "$@" -maxdepth 1 -name '.jwtmp.*' 2>/dev/null)
-  [ -z "$left" ] || fail "temporary files left behind: $left"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../../support/e2e.sh"
 
 # mount_tiny DIR: a 64 KiB tmpfs at DIR, unmounted on exit; exit 77 (skipped)
 # when this machine does not allow mounting.
@@ -54,12 +19,6 @@ mount_tiny() {
 fill() {
   cat /dev/zero >>"$1/.filler" 2>/dev/null
   [ "$(stat -f -c %a "$1")" = 0 ] || fail "could not fill $1"
-}
-
-# skip REASON: this case cannot run on this machine (exit 77).
-skip() {
-  echo "SKIP: $*" >&2
-  exit 77
 }
 
 # as_nobody CMD...: runs CMD as the user nobody; the probe below says first

@@ -6,13 +6,8 @@
 # keep what the input said, and use memory in proportion to the input: peak
 # RSS at most 64 MiB plus a fixed multiple of the input's size (checked when
 # RSS_CHECK is 1; the sanitizer build only runs the inputs).
-set -uo pipefail
-case_=$1
-work=$2
-here=$(dirname "$0")
-. "$here/common.sh"
-rm -rf "$work" && mkdir -p "$work"
-cd "$work" || exit 1
+. "$(dirname "$0")/common.sh"
+begin_case "$@"
 
 # measure NAME FACTOR INPUT CMD...: runs CMD under the RSS probe and checks
 # peak RSS <= 64 MiB + FACTOR x the size of INPUT.

@@ -2,26 +2,20 @@
 # the answer. EXPECT lists, in storing order, each entity read back as
 # kind:marks (the attribute bits of its z lines; a dimension's and its line's
 # together).
-cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/e2e_common.cmake)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(out "${WORK}/answer.txt")
-
-# Wine sees the Unix root as drive Z:.
-set(in_arg "${IN}")
-set(out_arg "${out}")
-if(EMU)
-  set(in_arg "Z:${IN}")
-  set(out_arg "Z:${out}")
-endif()
+e2e_host_path(in_arg "${IN}")
+e2e_host_path(out_arg "${out}")
 
 string(REPLACE "|" ";" opts "${OPTS}")
-execute_process(COMMAND ${EMU} ${JWCX} reemit ${in_arg} ${out_arg} ${opts}
+execute_process(COMMAND ${EMU} ${PROGRAM} reemit ${in_arg} ${out_arg} ${opts}
                 RESULT_VARIABLE rc ERROR_VARIABLE stderr)
 if(NOT rc STREQUAL "0")
   message(FATAL_ERROR "jwcx reemit ${opts}: exit ${rc}\n${stderr}")
 endif()
-execute_process(COMMAND ${EMU} ${JWCX} dump ${out_arg}
+execute_process(COMMAND ${EMU} ${PROGRAM} dump ${out_arg}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE json ERROR_VARIABLE stderr)
 if(NOT rc STREQUAL "0")
   message(FATAL_ERROR "jwcx dump of the answer: exit ${rc}\n${stderr}")

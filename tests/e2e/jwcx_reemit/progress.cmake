@@ -1,18 +1,23 @@
 # A file of more than 100,000 entities shows its phases on a terminal and
 # stays silent without one; the answer is the same either way.
 cmake_minimum_required(VERSION 3.25)
+find_program(SCRIPT script)
+if(NOT SCRIPT)
+  message("SKIP: no 'script' program here to give jwcx a terminal")
+  return()
+endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 string(REPEAT "0 0 1 1\r\n" 100001 lines)
 file(WRITE "${WORK}/big.txt" "lg1\r\n${lines}")
 
-execute_process(COMMAND ${JWCX} reemit "${WORK}/big.txt" "${WORK}/quiet.txt"
+execute_process(COMMAND ${PROGRAM} reemit "${WORK}/big.txt" "${WORK}/quiet.txt"
                 RESULT_VARIABLE rc ERROR_VARIABLE stderr)
 if(NOT rc EQUAL 0 OR NOT stderr STREQUAL "")
   message(FATAL_ERROR "without a terminal: exit ${rc}, stderr '${stderr}'")
 endif()
 
-execute_process(COMMAND ${SCRIPT} -qec "'${JWCX}' reemit '${WORK}/big.txt' '${WORK}/shown.txt'" /dev/null
+execute_process(COMMAND ${SCRIPT} -qec "'${PROGRAM}' reemit '${WORK}/big.txt' '${WORK}/shown.txt'" /dev/null
                 RESULT_VARIABLE rc OUTPUT_VARIABLE terminal)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "on a terminal: exit ${rc}\n${terminal}")

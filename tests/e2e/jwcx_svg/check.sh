@@ -1,34 +1,13 @@
 #!/bin/bash
 # jwcx svg end to end: check.sh CASE WORKDIR. Environment: JWCX, and DATA
 # (this folder). Outputs are checked with xmllint where it is installed.
-set -uo pipefail
-case_=$1
-work=$2
-rm -rf "$work" && mkdir -p "$work"
-cd "$work" || exit 1
+. "$(dirname "$0")/../../support/e2e.sh"
+begin_case "$@"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# run NAME CMD...: status in rc, output in NAME.out and NAME.err; a signal fails.
-run() {
-  local name=$1
-  shift
-  "$@" >"$name.out" 2>"$name.err"
-  rc=$?
-  ((rc > 128)) && { cat "$name.err" >&2; fail "$name was killed by signal $((rc - 128))"; }
-  return 0
-}
-expect_rc() { [ "$rc" = "$1" ] || { cat "$2.err" >&2; fail "$2: exit status $rc, expected $1"; }; }
-expect_err() { grep -q -- "$2" "$1.err" || { cat "$1.err" >&2; fail "$1: no message matching '$2'"; }; }
 well_formed() {
-  command -v xmllint >/dev/null || { echo "SKIP: xmllint is not installed (scripts/deps installs it)" >&2; exit 77; }
+  command -v xmllint >/dev/null || skip "xmllint is not installed (scripts/deps installs it)"
   xmllint --noout "$1" || fail "$1 is not well-formed XML"
   tail -c 7 "$1" | grep -q '</svg>' || fail "$1 does not end with </svg>"
-}
-no_temporaries() {
-  [ -z "$(find . -name '.jwtmp.*')" ] || fail "temporary files left behind"
 }
 
 case $case_ in
@@ -89,11 +68,11 @@ usage)
   run extra "$JWCX" svg "$DATA/markup.txt" "$DATA/markup.txt" more
   expect_rc 2 extra && expect_err extra "unexpected argument 'more'"
   run missing "$JWCX" svg no-such-file.txt
-  expect_rc 2 missing && expect_err missing "EXCHANGE 'no-such-file.txt' does not exist"
+  expect_rc 2 missing && expect_err missing "jwcx svg: no-such-file.txt: no such file"
   run folder "$JWCX" svg "$DATA"
-  expect_rc 2 folder
+  expect_rc 2 folder && expect_err folder "jwcx svg: $DATA: not a file"
   run answer "$JWCX" svg "$DATA/markup.txt" no-such-answer.txt
-  expect_rc 2 answer && expect_err answer "ANSWER 'no-such-answer.txt' does not exist"
+  expect_rc 2 answer && expect_err answer "jwcx svg: no-such-answer.txt: no such file"
   run help "$JWCX" svg --help
   expect_rc 0 help
   grep -q 'Colours (host colour codes)' help.out && grep -q 'fallback palette' help.out && grep -q '^Line types' help.out &&
@@ -114,7 +93,7 @@ unwritable)
     expect_rc 1 locked
     [ "$(cat keep.svg)" = old ] || fail "the old file was changed"
   fi
-  no_temporaries
+  no_temporaries . d
   ;;
 hostile)
   # Huge and tiny coordinates, one point, nothing at all, a million entities:

@@ -1,14 +1,14 @@
 # One end-to-end case of the headless t638; see t638_headless.cmake.
-# Inputs: T638, EMULATOR (may be empty), CASE, DATA, WORK.
-cmake_minimum_required(VERSION 3.25)
+# Inputs: PROGRAM, EMU (may be empty), CASE, DATA, WORK.
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/e2e_common.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 # The program is copied into the work folder: its own folder holds the
 # exchange file and its settings file, as where the host installs it.
-get_filename_component(exe_name "${T638}" NAME)
-get_filename_component(exe_stem "${T638}" NAME_WE)
-file(COPY_FILE "${T638}" "${WORK}/${exe_name}")
+get_filename_component(exe_name "${PROGRAM}" NAME)
+get_filename_component(exe_stem "${PROGRAM}" NAME_WE)
+file(COPY_FILE "${PROGRAM}" "${WORK}/${exe_name}")
 file(COPY_FILE "${DATA}/host.txt" "${WORK}/JWC_TEMP.TXT")
 set(exchange "${WORK}/JWC_TEMP.TXT")
 set(settings "${WORK}/${exe_stem}.dat")
@@ -19,7 +19,7 @@ function(fail)
 endfunction()
 
 function(run)
-  execute_process(COMMAND ${EMULATOR} "${WORK}/${exe_name}" ${ARGN}
+  execute_process(COMMAND ${EMU} "${WORK}/${exe_name}" ${ARGN}
                   WORKING_DIRECTORY "${WORK}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(rc "${rc}" PARENT_SCOPE)
@@ -34,10 +34,10 @@ function(expect_status want)
 endfunction()
 
 function(expect_same_bytes file reference)
-  file(READ "${file}" got HEX)
-  file(READ "${reference}" want HEX)
-  if(NOT got STREQUAL want)
-    fail("${file} differs from ${reference}:\n${got}\n${want}")
+  e2e_same_bytes(same "${file}" "${reference}")
+  if(NOT same)
+    file(READ "${file}" got)
+    fail("${file} differs from ${reference}:\n${got}")
   endif()
 endfunction()
 

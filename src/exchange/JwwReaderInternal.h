@@ -1,0 +1,19 @@
+// What the reader's own files share, beyond the class (JwwReader.h).
+//   JwwReaderTable.cpp    the classification: keys, field counts, row order
+//   JwwReaderSplit.cpp    one line into fields
+//   JwwReaderLoad.cpp     files and bytes: encoding, blocks, pieces, lines
+//   JwwReaderRecords.cpp  every record's effect on TJGdata
+#pragma once
+#include <cstddef>
+
+#include "exchange/JwwReader.h"
+
+namespace jw {
+
+// The forms of the splitter, made once in JwwReaderSplit.cpp: from UTF-8
+// bytes or decoded text up to a line break, and one whole decoded line.
+extern template std::size_t TJwwReader::SplitUnits<char, true>(const char*, std::size_t);
+extern template std::size_t TJwwReader::SplitUnits<char16_t, true>(const char16_t*, std::size_t);
+extern template std::size_t TJwwReader::SplitUnits<char16_t, false>(const char16_t*, std::size_t);
+
+}  // namespace jw

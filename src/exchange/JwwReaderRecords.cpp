@@ -1,0 +1,582 @@
+// Every record's effect on TJGdata: the header and layer records, the
+// working attributes, the curve and dimension brackets, indicated points and
+// the entities.
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
+
+#include "exchange/JwwAppend.h"
+#include "exchange/JwwReader.h"
+#include "exchange/JwwTextKeys.h"
+#include "util/MyFunc.h"
+#include "util/Numbers.h"
+
+namespace jw {
+namespace {
+
+using R = TJwwRecord;
+
+}  // namespace
+
+// ---- numbers ----
+
+void TJwwReader::NoteNumber(NumberStatus status, int32_t field, std::u16string_view text) {
+  notes_->Note(*this, status == NumberStatus::OutOfRange ? TJwwNote::OutOfRange : TJwwNote::NotNumber, field, text);
+}
+
+double TJwwReader::F(int32_t k) {
+  const std::u16string_view t = Field(k);
+  const NumberResult<double> r = ReadFloat(t);
+  if (r.Ok()) return r.value;
+  if (notes_) NoteNumber(r.status, k, t);
+  return 0;
+}
+
+int32_t TJwwReader::I(int32_t k) {
+  const std::u16string_view t = Field(k);
+  const NumberResult<int32_t> r = ReadInt(t);
+  if (r.Ok()) return r.value;
+  if (notes_) NoteNumber(r.status, k, t);
+  return 0;
+}
+
+// A number glued to the key in field 0 (lc5, cn3, hhp12).
+int32_t TJwwReader::IGlued(std::u16string_view text) {
+  const NumberResult<int32_t> r = ReadInt(text);
+  if (r.Ok()) return r.value;
+  if (notes_) NoteNumber(r.status, 0, text);
+  return 0;
+}
+
+// ---- entities ----
+
+template <class T>
+T& TJwwReader::Append(TJwwArray<T>& arr, int32_t& count, int32_t kind) {
+  return g_.AppendEntity(arr, count, kind);
+}
+
+// The attribute bits and the indicated-point stamp belong to one entity;
+// every entity but a line also closes an open curve or dimension.
+void TJwwReader::EndEntity(bool keepBrackets) {
+  g_.w_Attr = 0;
+  g_.w_IPNo = 0;
+  if (!keepBrackets) {
+    g_.w_CrvFl = false;
+    g_.w_DimFl = false;
+  }
+}
+
+void TJwwReader::FillText(TJwwEntText& t, int32_t no) {
+  TJGdata& g = g_;
+  g.GetWorkAttr(t.att);
+  t.no = no;
+  g.StyleText(t);
+  t.x1 = F(1);
+  t.y1 = F(2);
+  t.x2 = F(3);
+  t.y2 = F(4);
+  t.fo = g.w_Font;
+  t.st = Field(5);
+}
+
+void TJwwReader::ReadSolid(int32_t n) {
+  TJGdata& g = g_;
+  const int pts = n == 5 ? 2 : n == 7 ? 3 : 4;
+  double x[5] = {}, y[5] = {};
+  for (int p = 1; p <= pts; ++p) {
+    x[p] = F(2 * p - 1);
+    y[p] = F(2 * p);
+  }
+  // The reader's own tolerance, tighter than the writer's.
+  const auto same = [&](int a, int b) { return std::fabs(x[a] - x[b]) <= 1e-12 && std::fabs(y[a] - y[b]) <= 1e-12; };
+  int keep[4] = {1, 2, 3, 4};
+  int k = pts;
+  const auto pick = [&](std::initializer_list<int> ps) {
+    k = 0;
+    for (int p : ps) keep[k++] = p;
+  };
+  if (pts == 3) {
+    if (same(1, 2)) pick({1, 3});
+    else if (same(2, 3)) pick({1, 2});
+  } else if (pts == 4) {
+    if (same(1, 2) && same(1, 3)) pick({1, 4});
+    else if (same(2, 3) && same(2, 4)) pick({1, 2});
+    else if (same(1, 2) && same(3, 4)) pick({1, 3});
+    else if (same(4, 1) || same(4, 2) || same(4, 3)) pick({1, 2, 3});
+    else if (same(3, 1) || same(3, 2)) pick({1, 2, 4});
+    else if (same(2, 1)) pick({1, 3, 4});
+  }
+  if (k == 2) {
+    TJwwEntSld2& e = Append(g.EntSld2, g.EntSld2N, kEntSld2);
+    e.Color = g.w_SlCol;
+    e.x1 = x[keep[0]], e.y1 = y[keep[0]], e.x2 = x[keep[1]], e.y2 = y[keep[1]];
+  } else if (k == 3) {
+    TJwwEntSld3& e = Append(g.EntSld3, g.EntSld3N, kEntSld3);
+    e.Color = g.w_SlCol;
+    e.x1 = x[keep[0]], e.y1 = y[keep[0]], e.x2 = x[keep[1]], e.y2 = y[keep[1]];
+    e.x3 = x[keep[2]], e.y3 = y[keep[2]];
+  } else {
+    TJwwEntSld4& e = Append(g.EntSld4, g.EntSld4N, kEntSld4);
+    e.Color = g.w_SlCol;
+    e.x1 = x[1], e.y1 = y[1], e.x2 = x[2], e.y2 = y[2], e.x3 = x[3], e.y3 = y[3], e.x4 = x[4], e.y4 = y[4];
+  }
+  EndEntity(false);
+}
+
+void TJwwReader::ReadRoundSolid(TJwwRecord r) {
+  TJGdata& g = g_;
+  const auto fill = [&](auto& e) {
+    e.Color = g.w_SlCol;
+    e.cx = F(1), e.cy = F(2), e.cr = F(3), e.he = F(4), e.ka = F(5), e.sa = F(6), e.da = F(7);
+  };
+  switch (r) {
+    case R::SolidC: {
+      TJwwEntSldC& e = Append(g.EntSldC, g.EntSldCN, kEntSldC);
+      fill(e);
+      e.fl = I(8);
+      break;
+    }
+    case R::SolidE: {
+      TJwwEntSldC& e = Append(g.EntSldE, g.EntSldEN, kEntSldE);
+      fill(e);
+      e.fl = I(8);
+      break;
+    }
+    case R::SolidO: {
+      TJwwEntSldD& e = Append(g.EntSldO, g.EntSldON, kEntSldO);
+      fill(e);
+      e.ri = F(8);
+      break;
+    }
+    default: {
+      TJwwEntSldD& e = Append(g.EntSldG, g.EntSldGN, kEntSldG);
+      fill(e);
+      e.ri = F(8);
+      break;
+    }
+  }
+  EndEntity(false);
+}
+
+// A layer-group or layer name: the rest of field 0 after its key, then every
+// further field after one space.
+std::u16string TJwwReader::JoinName() const {
+  std::u16string name(Field(0).substr(3));
+  for (int32_t k = 1; k < n_; ++k) {
+    name += u' ';
+    name += Field(k);
+  }
+  return name;
+}
+
+// ---- one line ----
+
+void TJwwReader::Interpret() {
+  const TJwwRecord rec = Classify();
+  switch (rec) {
+    case R::FileName:
+    case R::AxisAngle:
+    case R::LGrpScales:
+    case R::SheetSize:
+    case R::StyleWidths:
+    case R::StyleHeights:
+    case R::StyleDValues:
+    case R::StyleColours:
+    case R::PaperSize:
+    case R::Area:
+    case R::ColourValues:
+      ReadHeader(rec);
+      break;
+    case R::LGrpName:
+    case R::LayName:
+    case R::LGrp:
+    case R::Lay:
+      ReadLayer(rec);
+      break;
+    case R::Col:
+    case R::Ltp:
+    case R::Wid:
+    case R::Font:
+    case R::Style:
+    case R::BaseCode:
+    case R::AttrBit1:
+    case R::AttrBit2:
+    case R::AttrBit4:
+    case R::AttrBit8:
+    case R::AttrBit16:
+    case R::PointColour:
+      ReadWorkingAttribute(rec);
+      break;
+    case R::CurveStart:
+    case R::DimStart:
+    case R::End:
+      ReadBracket(rec);
+      break;
+    case R::IndPoint:
+    case R::IndPointStamp:
+      ReadIndicatedPoint(rec);
+      break;
+    case R::Circle:
+    case R::Arc:
+    case R::Text:
+    case R::Point:
+    case R::Mark:
+    case R::Block:
+      ReadEntity(rec);
+      break;
+    case R::Solid2:
+    case R::Solid3:
+    case R::Solid4:
+      ReadSolid(rec == R::Solid2 ? 5 : rec == R::Solid3 ? 7 : 9);
+      break;
+    case R::SolidC:
+    case R::SolidE:
+    case R::SolidO:
+    case R::SolidG:
+      ReadRoundSolid(rec);
+      break;
+    case R::Line:
+      ReadLine();
+      break;
+    case R::Ignored:
+      if (notes_ && !(n_ == 1 && Field(0).empty()))
+        notes_->Note(*this, FieldCountsFor(Field(0)).empty() ? TJwwNote::NoRecord : TJwwNote::FieldCount, -1, Field(0));
+      break;
+  }
+}
+
+// The drawing as a whole: file name, axis angle, scales, sheet, text styles,
+// paper size, area, colour values.
+void TJwwReader::ReadHeader(TJwwRecord rec) {
+  TJGdata& g = g_;
+  switch (rec) {
+    case R::FileName: {
+      const std::u16string_view f0 = Field(0);
+      g.ZumenFile.assign(f0.size() > 5 ? f0.substr(5) : std::u16string_view());
+      break;
+    }
+    case R::AxisAngle:
+      g.Jikukaku = F(1);
+      break;
+    case R::LGrpScales:
+      for (int32_t k = 0; k < 16; ++k) g.LGrpScale[static_cast<std::size_t>(k)] = F(k + 1);
+      break;
+    case R::SheetSize:
+      g.ZumenXsize = F(1);
+      g.ZumenYsize = F(2);
+      break;
+    case R::StyleWidths:
+      for (int32_t k = 1; k <= 10; ++k) g.Mojisyu[static_cast<std::size_t>(k)].W = F(k);
+      break;
+    case R::StyleHeights:
+      for (int32_t k = 1; k <= 10; ++k) g.Mojisyu[static_cast<std::size_t>(k)].H = F(k);
+      break;
+    case R::StyleDValues:
+      for (int32_t k = 1; k <= 10; ++k) g.Mojisyu[static_cast<std::size_t>(k)].D = F(k);
+      break;
+    case R::StyleColours:
+      for (int32_t k = 1; k <= 10; ++k) g.Mojisyu[static_cast<std::size_t>(k)].C = I(k);
+      break;
+    case R::PaperSize:
+      g.Zusun = true;
+      break;
+    case R::Area:
+      g.AreaX1 = F(1);
+      g.AreaY1 = F(2);
+      g.AreaX2 = F(3);
+      g.AreaY2 = F(4);
+      break;
+    default: {  // R::ColourValues
+      // Values beyond the table's 356 entries are dropped.
+      const int32_t last = std::min<int32_t>(n_ - 1, static_cast<int32_t>(g.RGB.size()) - 1);
+      for (int32_t k = 1; k <= last; ++k) g.RGB[static_cast<std::size_t>(k)] = I(k);
+      break;
+    }
+  }
+}
+
+// Layer-group and layer names, and the layer group and layer records.
+void TJwwReader::ReadLayer(TJwwRecord rec) {
+  TJGdata& g = g_;
+  if (rec == R::LGrpName) {
+    if (g.LGrpName.Valid(g.w_LGrp)) g.LGrpName[g.w_LGrp] = JoinName();
+    return;
+  }
+  if (rec == R::LayName) {
+    if (g.w_LGrp >= 0 && g.w_LGrp < 16 && g.w_Lay >= 0 && g.w_Lay < 16 && g.LayName.Valid(g.w_LGrp * 16 + g.w_Lay))
+      g.LayName[g.w_LGrp * 16 + g.w_Lay] = JoinName();
+    return;
+  }
+  // One hexadecimal digit after the key; anything else reads as 0.
+  const std::u16string_view digit = Field(0).substr(2, 1);
+  const char16_t hex[2] = {u'$', digit.empty() ? u'\0' : digit[0]};
+  const NumberResult<int32_t> r = ReadInt(std::u16string_view(hex, 1 + digit.size()));
+  const int32_t v = r.Ok() ? r.value : 0;
+  if (!r.Ok() && notes_) notes_->Note(*this, TJwwNote::NotNumber, 0, digit);
+  if (rec == R::LGrp) {
+    if (g.w_FlgLGrp) {
+      g.CurLGrp = v;
+      g.w_FlgLGrp = false;
+    }
+    g.w_LGrp = v;
+    if (n_ >= 2 && g.LGrpStat.Valid(v)) g.LGrpStat[v] = I(1);
+  } else {
+    if (g.w_FlgLay) {
+      g.CurLay = v;
+      g.w_FlgLay = false;
+    }
+    g.w_Lay = v;
+    if (n_ >= 2 && g.w_LGrp >= 0 && g.w_LGrp < 16 && g.LayStat.Valid(g.w_LGrp * 16 + v))
+      g.LayStat[g.w_LGrp * 16 + v] = I(1);
+  }
+  g.w_CrvFl = false;
+}
+
+// The attributes that apply to the entities after them; the first of each
+// kind is also the host's current one.
+void TJwwReader::ReadWorkingAttribute(TJwwRecord rec) {
+  TJGdata& g = g_;
+  const std::u16string_view f0 = Field(0);
+  switch (rec) {
+    case R::Col: {
+      const int32_t v = IGlued(f0.substr(2));
+      if (g.w_FlgCol) {
+        g.CurCol = v;
+        g.w_FlgCol = false;
+      }
+      g.w_Col = v;
+      if (v == 10 && n_ >= 2) g.w_SlCol = I(1);
+      break;
+    }
+    case R::Ltp: {
+      const int32_t v = IGlued(f0.substr(2));
+      if (g.w_FlgLtp) {
+        g.CurLtp = v;
+        g.w_FlgLtp = false;
+      }
+      g.w_Ltp = v;
+      break;
+    }
+    case R::Wid: {
+      const int32_t v = IGlued(f0.substr(2));
+      if (g.w_FlgWid) {
+        g.CurWid = v;
+        g.w_FlgWid = false;
+      }
+      g.w_Wid = v;
+      g.WidF = true;
+      break;
+    }
+    case R::Font: {
+      const std::u16string_view s = f0.substr(3);
+      if (g.CurFont.empty()) g.CurFont.assign(s);
+      g.w_Font.assign(s);
+      break;
+    }
+    case R::Style:
+      ReadStyle();
+      break;
+    case R::BaseCode: {
+      int32_t v = IGlued(f0.substr(2, 1));
+      if (v < 0 || v > 8) v = 0;
+      g.w_Mbs = v;
+      break;
+    }
+    case R::PointColour:
+      g.w_PtCol = IGlued(f0.substr(2));
+      break;
+    // The attribute bits belong to the next entity alone and leave an open
+    // curve open.
+    case R::AttrBit1: g.w_Attr |= 1; return;
+    case R::AttrBit2: g.w_Attr |= 2; return;
+    case R::AttrBit4: g.w_Attr |= 4; return;
+    case R::AttrBit8: g.w_Attr |= 8; return;
+    default: g.w_Attr |= 16; return;  // R::AttrBit16
+  }
+  g.w_CrvFl = false;
+}
+
+// "cn": a text style number glued to the key, and for the free style 0 its
+// four values.
+void TJwwReader::ReadStyle() {
+  TJGdata& g = g_;
+  const int32_t v = IGlued(Field(0).substr(2));
+  const bool free = v == 0 && n_ >= 5;
+  double mw = 0, mh = 0, md = 0;
+  int32_t mc = 0;
+  if (free) {
+    mw = F(1);
+    mh = F(2);
+    md = F(3);
+    mc = I(4);
+  }
+  if (g.w_FlgMjs) {
+    g.CurMjs = v;
+    if (free) {
+      g.CurMjsW = mw;
+      g.CurMjsH = mh;
+      g.CurMjsD = md;
+      g.CurMjsC = mc;
+    }
+    g.w_FlgMjs = false;
+  }
+  g.w_Mjs = v;
+  if (free) {
+    g.w_MjsW = mw;
+    g.w_MjsH = mh;
+    g.w_MjsD = md;
+    g.w_MjsC = mc;
+  }
+}
+
+// "pl", "msg" and "#": curves and dimensions open and close.
+void TJwwReader::ReadBracket(TJwwRecord rec) {
+  TJGdata& g = g_;
+  switch (rec) {
+    case R::CurveStart:
+      ++g.w_CrvNo;
+      g.w_CrvFl = true;
+      g.w_DimFl = false;
+      break;
+    case R::DimStart:
+      g.w_DimFl = true;
+      g.w_CrvFl = false;
+      dimLine_ = false;
+      break;
+    default:  // R::End
+      g.w_CrvFl = false;
+      g.w_DimFl = false;
+      break;
+  }
+}
+
+// "hp": one of the host's indicated points; "hhp": the number of the point
+// that the next entity was indicated with.
+void TJwwReader::ReadIndicatedPoint(TJwwRecord rec) {
+  TJGdata& g = g_;
+  const std::u16string_view f0 = Field(0);
+  if (rec == R::IndPointStamp) {
+    std::size_t len = f0.size();
+    for (const std::u16string_view suffix : {std::u16string_view(u"ln"), std::u16string_view(u"ci"),
+                                             std::u16string_view(u"ch")}) {
+      const std::size_t p = f0.find(suffix);
+      if (p != std::u16string_view::npos && p >= 3) len = p - 3;
+    }
+    g.w_IPNo = IGlued(f0.substr(3, len));
+    return;
+  }
+  constexpr std::pair<std::u16string_view, int32_t> kSuffixes[] = {{u"-", 1}, {u"ln", 2}, {u"ci", 3}, {u"ch", 4}};
+  std::u16string_view number = f0.substr(2);
+  int32_t sta = 0;
+  for (const auto& [suffix, code] : kSuffixes) {
+    const std::size_t p = f0.find(suffix);
+    if (p == std::u16string_view::npos) continue;
+    number = p >= 2 ? f0.substr(2, p - 2) : std::u16string_view();
+    sta = code;
+  }
+  const int32_t n = StrToIntSafe(number);
+  if (n < 1 || n > 99 || !g.IPoints.Valid(n)) {
+    if (notes_) notes_->Note(*this, TJwwNote::PointNumber, 0, number);
+    return;
+  }
+  TJwwIndPoint& ip = g.IPoints[n];
+  ip.flg = true;
+  ip.x = F(1);
+  ip.y = F(2);
+  ip.sta = sta;
+  ++g.IPointN;
+}
+
+// Circles, arcs, texts (and the text that closes a dimension), points,
+// marks and blocks.
+void TJwwReader::ReadEntity(TJwwRecord rec) {
+  TJGdata& g = g_;
+  switch (rec) {
+    case R::Circle: {
+      TJwwEntCircle& e = Append(g.EntCirc, g.EntCircN, kEntCirc);
+      e.cx = F(1);
+      e.cy = F(2);
+      e.cr = F(3);
+      break;
+    }
+    case R::Arc: {
+      TJwwEntArc& e = Append(g.EntArc, g.EntArcN, kEntArc);
+      e.cx = F(1);
+      e.cy = F(2);
+      e.cr = F(3);
+      e.sa = F(4);
+      e.ea = F(5);
+      e.he = F(6);
+      e.ka = F(7);
+      break;
+    }
+    case R::Text: {
+      const std::u16string_view f0 = Field(0);
+      if (g.w_DimFl && f0 == u"cs") {
+        if (!dimLine_ && notes_) notes_->Note(*this, TJwwNote::DimWithoutLine, -1, {});
+        TJwwEntDim& d = Append(g.EntDim, g.EntDimN, kEntDim);
+        d.lin = g.EntSunLine;
+        d.lin.CrvNo = 0;
+        FillText(d.txt, 2);
+      } else {
+        const auto* key = std::find(std::begin(kTextKeys), std::end(kTextKeys), f0);
+        FillText(Append(g.EntText, g.EntTextN, kEntText), static_cast<int32_t>(key - std::begin(kTextKeys)));
+      }
+      break;
+    }
+    case R::Point: {
+      TJwwEntPnt& e = Append(g.EntPnt, g.EntPntN, kEntPnt);
+      e.att.Col = g.w_PtCol;
+      e.px = F(1);
+      e.py = F(2);
+      break;
+    }
+    case R::Mark: {
+      TJwwEntMark& e = Append(g.EntMark, g.EntMarkN, kEntMark);
+      e.att.Col = g.w_PtCol;
+      e.px = F(1);
+      e.py = F(2);
+      e.bai = F(3);
+      e.ang = F(4);
+      e.cod = I(5);
+      break;
+    }
+    default: {  // R::Block
+      TJwwEntBlk& e = Append(g.EntBlk, g.EntBlkN, kEntBlk);
+      e.px = F(1);
+      e.py = F(2);
+      e.nam.assign(Field(3));
+      break;
+    }
+  }
+  EndEntity(false);
+}
+
+// Four fields: a line, or the pending line of an open dimension.
+void TJwwReader::ReadLine() {
+  TJGdata& g = g_;
+  const std::u16string_view f0 = Field(0);
+  // Field 0 is the first coordinate: for a key that is no number, 0.
+  const NumberResult<double> first = ReadFloat(f0);
+  const double x1 = first.Ok() ? first.value : 0;
+  if (!first.Ok() && notes_) {
+    notes_->Note(*this, first.status == NumberStatus::OutOfRange ? TJwwNote::OutOfRange : TJwwNote::KeyAsLine, 0, f0);
+  }
+  const double y1 = F(1), x2 = F(2), y2 = F(3);
+  if (g.w_DimFl) {
+    // The pending line of the open dimension; its text closes it.
+    g.GetWorkAttr(g.EntSunLine.att);
+    g.EntSunLine.CrvNo = 0;
+    g.EntSunLine.x1 = x1, g.EntSunLine.y1 = y1, g.EntSunLine.x2 = x2, g.EntSunLine.y2 = y2;
+    dimLine_ = true;
+  } else {
+    TJwwEntLine& e = Append(g.EntLine, g.EntLineN, kEntLine);
+    e.CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
+    e.x1 = x1, e.y1 = y1, e.x2 = x2, e.y2 = y2;
+  }
+  EndEntity(true);
+}
+
+}  // namespace jw

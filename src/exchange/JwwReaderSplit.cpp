@@ -1,0 +1,162 @@
+// The field splitter: one line into at most kMaxFields fields, straight
+// from UTF-8 bytes or from decoded UTF-16 text.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <type_traits>
+
+#include "exchange/JwwReaderInternal.h"
+#include "util/Utf.h"
+
+namespace jw {
+namespace {
+
+// How the splitter treats each ASCII character while separators are active.
+enum : uint8_t { kKeep, kSep, kQuote, kEquals, kBreak, kDrop };
+constexpr std::array<uint8_t, 128> kClass = [] {
+  std::array<uint8_t, 128> a{};
+  for (int c = 0; c < 0x20; ++c) a[c] = kDrop;
+  a['\t'] = a[' '] = kSep;
+  a['\n'] = a['\r'] = kBreak;
+  a['"'] = kQuote;
+  a['='] = kEquals;
+  return a;
+}();
+
+
+}  // namespace
+
+TJwwReader::TJwwReader(TJGdata& data, TJwwReadNotes* notes) : g_(data), notes_(notes) { buf_.resize(256); }
+
+std::u16string_view TJwwReader::Field(int32_t k) const {
+  if (k < 0 || k >= n_) return {};
+  const uint32_t begin = k == 0 ? 0 : ends_[static_cast<std::size_t>(k) - 1];
+  return std::u16string_view(buf_.data() + begin, ends_[static_cast<std::size_t>(k)] - begin);
+}
+
+// Splits one line of s (up to its line break when kBreaks, else all of s)
+// and returns the number of units consumed, line break included.
+template <class Ch, bool kBreaks>
+std::size_t TJwwReader::SplitUnits(const Ch* s, std::size_t len) {
+  using U = std::make_unsigned_t<Ch>;
+  constexpr bool kBytes = sizeof(Ch) == 1;
+  char16_t* out = buf_.data();
+  std::size_t w = 0;      // units written
+  std::size_t start = 0;  // where the current field starts
+  std::size_t i = 0;
+  int32_t cur = 0;        // the current field
+  bool active = true;     // separators active
+  const auto grow = [&](std::size_t k) {
+    buf_.resize(std::max(buf_.size() * 2, w + k));
+    out = buf_.data();
+  };
+  // Past the line break that starts at i (or at the end of s).
+  const auto pastBreak = [&](std::size_t k) -> std::size_t {
+    if constexpr (!kBreaks) {
+      return len;
+    } else {
+      for (; k < len; ++k) {
+        const U c = static_cast<U>(s[k]);
+        if (c == u'\n') return k + 1;
+        if (c == u'\r') return (k + 1 < len && static_cast<U>(s[k + 1]) == u'\n') ? k + 2 : k + 1;
+      }
+      return len;
+    }
+  };
+
+  std::size_t next = len;
+  bool lineEnd = false;
+  for (;;) {
+    // A run of units that go one for one into the current field; it stops
+    // where the buffer would be full, so the loop needs no other check.
+    const std::size_t limit = std::min(len, i + (buf_.size() - w));
+    if (active) {
+      while (i < limit) {
+        const uint32_t c = static_cast<U>(s[i]);
+        if (c >= 0x80 || kClass[c] != kKeep) break;
+        out[w++] = static_cast<char16_t>(c);
+        ++i;
+      }
+    } else {
+      while (i < limit) {
+        const uint32_t c = static_cast<U>(s[i]);
+        if (c < 0x20 || (kBytes && c >= 0x80)) break;
+        out[w++] = static_cast<char16_t>(c);
+        ++i;
+      }
+    }
+    if (i == len) break;
+    if (i == limit) {
+      grow(1);
+      continue;
+    }
+    // From here on the buffer has room for at least one more unit.
+    const uint32_t c = static_cast<U>(s[i]);
+    if (c >= 0x80) {
+      if constexpr (kBytes) {
+        // A run of non-ASCII bytes: ASCII never occurs inside a UTF-8
+        // sequence, so the run decodes as it would within the whole text.
+        std::size_t j = i + 1;
+        while (j < len && static_cast<U>(s[j]) >= 0x80) ++j;
+        scratch_.clear();
+        AppendUtf8ToUtf16(scratch_, std::string_view(reinterpret_cast<const char*>(s + i), j - i));
+        if (buf_.size() - w < scratch_.size()) grow(scratch_.size());
+        std::memcpy(out + w, scratch_.data(), scratch_.size() * sizeof(char16_t));
+        w += scratch_.size();
+        i = j;
+      } else {
+        // Kana, kanji, half-width katakana, surrogates (a pair stays a
+        // pair): kept whatever the separators.
+        out[w++] = static_cast<char16_t>(c);
+        ++i;
+      }
+      continue;
+    }
+    switch (kClass[c]) {
+      case kSep:
+        // Only a tab gets here once separators are off, and it is dropped.
+        if (active && w != start) {
+          ends_[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
+          start = w;
+          if (++cur == kMaxFields) {
+            // The field list is full: the rest of the line is dropped.
+            n_ = kMaxFields;
+            return pastBreak(i + 1);
+          }
+        }
+        break;
+      case kQuote:
+        active = false;
+        break;
+      case kEquals:
+        active = false;
+        out[w++] = u'=';
+        break;
+      case kBreak:
+        if constexpr (kBreaks) {
+          next = pastBreak(i);
+          lineEnd = true;
+        }
+        break;
+      default:  // other control characters are dropped
+        break;
+    }
+    if (lineEnd) break;
+    ++i;
+  }
+  ends_[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
+  n_ = cur + 1;
+  return next;
+}
+
+int32_t TJwwReader::Split(std::u16string_view line) {
+  SplitUnits<char16_t, false>(line.data(), line.size());
+  return n_;
+}
+
+// The forms the loader and ParseLine use.
+template std::size_t TJwwReader::SplitUnits<char, true>(const char*, std::size_t);
+template std::size_t TJwwReader::SplitUnits<char16_t, true>(const char16_t*, std::size_t);
+template std::size_t TJwwReader::SplitUnits<char16_t, false>(const char16_t*, std::size_t);
+
+}  // namespace jw

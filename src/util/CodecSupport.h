@@ -1,0 +1,94 @@
+// Pieces of the text codecs: the UTF-8 codec here (Utf.cpp) and the ANSI
+// code page's in the platform. Texts are mostly ASCII numbers, so ASCII is
+// taken a block at a time, and conversions write through a buffer on the
+// stack rather than into a zero-filled string.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "util/Utf.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace jw::detail {
+
+inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Widens the ASCII bytes at p (stopping at the first byte >= 0x80 or at
+// end) into o. Both pointers are advanced.
+inline void WidenAscii(const unsigned char*& p, const unsigned char* end, char16_t*& o) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(v)) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+    p += 16;
+    o += 16;
+  }
+#endif
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w & 0x8080808080808080ull) break;
+    for (int i = 0; i < 8; ++i) o[i] = p[i];
+    p += 8;
+    o += 8;
+  }
+  while (p < end && *p < 0x80) *o++ = *p++;
+}
+
+#if defined(__SSE2__)
+inline bool AllZero(__m128i v) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
+// Narrows the ASCII code units at p (stopping at the first unit >= 0x80)
+// into o. Both pointers are advanced.
+inline void NarrowAscii(const char16_t*& p, const char16_t* end, char*& o) {
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  while (end - p >= 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    if (!AllZero(_mm_and_si128(_mm_or_si128(a, b), high))) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
+    p += 16;
+    o += 16;
+  }
+#endif
+  while (end - p >= 4) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w & 0xFF80FF80FF80FF80ull) break;
+    for (int i = 0; i < 4; ++i) o[i] = static_cast<char>(p[i]);
+    p += 4;
+    o += 4;
+  }
+  while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
+}
+
+// Converts [p, end) piece by piece through a buffer on the stack and appends
+// each piece to out. Resizing out first and writing into it would zero the
+// whole buffer: a pass over memory as costly as the conversion itself.
+// convert(p, stop, o) consumes from p to at least stop (it may finish a
+// character that straddles stop, reading no further than end), writing at
+// most kOut units to o; both pointers are advanced.
+template <std::size_t kIn, std::size_t kOut, class In, class OutString, class Convert>
+void AppendInPieces(OutString& out, const In* p, const In* end, Convert convert) {
+  typename OutString::value_type buf[kOut];
+  while (p < end) {
+    const In* const stop = static_cast<std::size_t>(end - p) > kIn ? p + kIn : end;
+    auto* o = buf;
+    convert(p, stop, o);
+    out.append(buf, static_cast<std::size_t>(o - buf));
+  }
+}
+
+}  // namespace jw::detail
