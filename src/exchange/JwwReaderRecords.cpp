@@ -28,7 +28,7 @@ void TJwwReader::NoteNumber(NumberStatus status, int32_t field, std::u16string_v
 
 double TJwwReader::F(int32_t k) {
   const std::u16string_view t = Field(k);
-  const NumberResult<double> r = ReadFloat(t);
+  const NumberResult<double> r = numbers_ != nullptr && k >= 0 && k < n_ ? numbers_[k] : ReadFloat(t);
   if (r.Ok()) return r.value;
   if (notes_) NoteNumber(r.status, k, t);
   return 0;
