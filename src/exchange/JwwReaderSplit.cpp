@@ -2,11 +2,16 @@
 // from UTF-8 bytes or from decoded UTF-16 text.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
 #include "exchange/JwwReaderInternal.h"
 #include "util/Utf.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace jw {
 namespace {
@@ -81,6 +86,31 @@ std::size_t TJwwReader::SplitUnits(const Ch* s, std::size_t len) {
     // where the buffer would be full, so the loop needs no other check.
     const std::size_t limit = std::min(len, i + (buf_.size() - base_ - w));
     if (active) {
+#if defined(__SSE2__)
+      if constexpr (kBytes) {
+        // Sixteen bytes at a time while none ends the run: a blank or a
+        // control (below '!'), a byte beyond ASCII (negative as a signed
+        // char), a quote or an equals sign.
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= limit) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+          const __m128i stop = _mm_or_si128(
+              _mm_cmplt_epi8(v, _mm_set1_epi8('!')),
+              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_unpacklo_epi8(v, zero));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w + 8), _mm_unpackhi_epi8(v, zero));
+          const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+          if (mask != 0) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(mask));
+            i += k;
+            w += k;
+            break;
+          }
+          i += 16;
+          w += 16;
+        }
+      }
+#endif
       while (i < limit) {
         const uint32_t c = static_cast<U>(s[i]);
         if (c >= 0x80 || kClass[c] != kKeep) break;
