@@ -48,10 +48,18 @@ std::string Snapshot(jw::TJGdata& g, const jw::TJwwReader& r) {
 }
 
 TEST(ReaderThreaded, LargeFilesLoadAsFromMemory) {
+  // Numbers at the edges of the plainest form, read the quick way or not.
+  std::string forms;
+  for (const char* x : {"5.", ".5", "-0", "-0.0", "-", ".", "-.", "0", "0000000000000001", "9007199254740992",
+                        "9007199254740993", "9007199254740.993", "-9999999999999.999", "-9999999999999999", "1234567890.123456", "123456789012345.6",
+                        "0.00000000000001", "0.000000000000001", "1.2.3", "1e5", "+1", "-.5", "1-", "12a",
+                        "\xD9\xA1", "0.1", "2.675", "-1234.5678"})
+    forms += std::string(x) + " " + x + " 1 " + x + "\r\n";
   const struct {
     const char* name;
     std::string bytes;
   } cases[] = {
+      {"number forms", gen::ExchangeFile(110000, false) + forms + forms},
       {"UTF-8", gen::ExchangeFile(150000, false)},
       {"CP932", gen::ExchangeFile(150000, true)},
       {"polylines", gen::PolylineFile(25000, false)},
