@@ -1,4 +1,5 @@
 // TJGdata core: initial values, lifecycle, the command buffer and the answer file.
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -134,11 +135,25 @@ char* PutWhole(char* p, uint32_t v) {
   return p + n;
 }
 
+// v < 10^8 as eight decimal digits with leading zeros, the first in the
+// lowest byte: the halves, quarters and digits split side by side in one
+// word by multiplying with scaled reciprocals.
+uint64_t EightDigits(uint32_t v) {
+  const uint64_t halves = (v / 10000) | (static_cast<uint64_t>(v % 10000) << 32);
+  const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
+  const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+  const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
+  return (tens | ((pairs - tens * 10) << 8)) + 0x3030303030303030ull;
+}
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
 // Drawings hold mostly numbers of a few decimals, printed here directly.
 // When a decimal D of at most 15 significant digits reads back as v, D is
 // v rounded to 15 digits: the next such decimal lies at least 1e-15 of v
 // away, and v lies within 1.2e-16 of D. FloatToText prints exactly D then,
-// positionally from 1e-4 on. Returns null for every other number.
+// positionally from 1e-4 on. Returns null for every other number. Writes
+// up to 17 bytes, of which it keeps those it returns.
 char* PutShortDecimal(char* p, double v) {
   constexpr double kScale = 1e6;  // six decimals; below 1e9 the digits stay at 15 or fewer
   const double a = std::fabs(v);
@@ -148,10 +163,28 @@ char* PutShortDecimal(char* p, double v) {
   if (static_cast<double>(m) / kScale != a) return nullptr;
   *p = '-';
   p += v < 0 ? 1 : 0;
-  p = PutWhole(p, static_cast<uint32_t>(m / 1000000));
+  const auto whole = static_cast<uint32_t>(m / 1000000);
   const auto frac = static_cast<uint32_t>(m % 1000000);
+  if (kLittleEndian && whole < 100000000) {
+    // The digits without a branch each: eight written, the leading zeros
+    // shifted out.
+    const int n = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) + (whole >= 100000) +
+                  (whole >= 1000000) + (whole >= 10000000);
+    const uint64_t digits = EightDigits(whole) >> (8 * (8 - n));
+    std::memcpy(p, &digits, 8);
+    p += n;
+  } else {
+    p = PutWhole(p, whole);
+  }
   if (frac == 0) return p;
   *p = '.';
+  if (kLittleEndian) {
+    // Six decimals and two zeros; the trailing zeros are the high bytes that
+    // hold '0'.
+    const uint64_t digits = EightDigits(frac * 100);
+    std::memcpy(p + 1, &digits, 8);
+    return p + 1 + 8 - std::countl_zero(digits ^ 0x3030303030303030ull) / 8;
+  }
   PutPair(p + 1, frac / 10000);
   PutPair(p + 3, frac / 100 % 100);
   PutPair(p + 5, frac % 100);
