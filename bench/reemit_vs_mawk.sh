@@ -75,5 +75,9 @@ report() {
 printf 'medians of %s runs, the commands in turn\n' "$runs"
 report "jwcx reemit, 1,000,000 mixed entities" reemit awk1 "$work/mixed.txt"
 report "jwcx reemit --polylines, 100,000 polylines" poly awk2 "$work/polylines.txt"
-mawk -v kb="$(median reemit 3)" -v b="$(wc -c <"$work/mixed.txt")" 'BEGIN {
-  printf "peak of jwcx reemit: %.2f x the file (goal: at most 2.5)\n", kb * 1024 / b }'
+# The store and the answer are both held when the answer is written: their
+# sum is the least the peak can be.
+store=$("$jwcx" stat "$work/mixed.txt" | mawk '$1 == "store:" { print $2 }')
+mawk -v kb="$(median reemit 3)" -v b="$(wc -c <"$work/mixed.txt")" -v s="$store" -v a="$(wc -c <"$work/a1.txt")" 'BEGIN {
+  printf "peak of jwcx reemit: %.2f x the file (goal: at most 2.5)\n", kb * 1024 / b
+  printf "  stored records %d + answer %d bytes = %.2f x the file, held together while writing\n", s, a, (s + a) / b }'
