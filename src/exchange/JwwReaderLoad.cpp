@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -304,10 +305,11 @@ bool TJwwReader::LoadThreaded(FileReader& f, ReadStatus& status) {
       // here ends in a last batch that says so.
       Batch* b = r->TakeFree();
       if (b == nullptr) return;
-      TJwwReader split(g);
-      split.splitOnly_ = true;
+      std::optional<TJwwReader> reader;
       ReadStatus read = ReadStatus::Ok;
       try {
+        TJwwReader& split = reader.emplace(g);
+        split.splitOnly_ = true;
         std::swap(split.buf_, b->text);
         split.base_ = 0;
         read = split.SplitFile(f, [&] {
@@ -317,12 +319,12 @@ bool TJwwReader::LoadThreaded(FileReader& f, ReadStatus& status) {
           for (std::size_t k = 0; k < n; ++k) {
             b->ends.push_back(split.ends_[k]);
             const uint32_t from = k == 0 ? 0 : split.ends_[k - 1], end = split.ends_[k];
-            NumberResult<double> r;
+            NumberResult<double> value;
 #if defined(__x86_64__) || defined(_M_X64)
-            if (before + end < 16 || !QuickReal(split.text_ + from, end - from, r))
+            if (before + end < 16 || !QuickReal(split.text_ + from, end - from, value))
 #endif
-              r = ReadFloat(std::u16string_view(split.text_ + from, end - from));
-            b->numbers.push_back(r);
+              value = ReadFloat(std::u16string_view(split.text_ + from, end - from));
+            b->numbers.push_back(value);
           }
           b->lines.push_back({split.base_, b->ends.size() - n, split.n_});
           split.base_ += split.ends_[n - 1];
@@ -344,8 +346,11 @@ bool TJwwReader::LoadThreaded(FileReader& f, ReadStatus& status) {
       } catch (...) {
         read = ReadStatus::ReadError;
       }
-      std::swap(split.buf_, b->text);
-      b->encoding = split.encoding_;
+      // The batch takes its text back, and the encoding, once known.
+      if (reader) {
+        std::swap(reader->buf_, b->text);
+        b->encoding = reader->encoding_;
+      }
       b->last = true;
       b->status = read;
       r->Queue(b);
