@@ -99,6 +99,8 @@ class TJwwReader {
   // could not be started, with nothing read.
   bool LoadThreaded(FileReader& f, ReadStatus& status);
 
+  // Field k read as a real: as the splitting thread read it, when it did.
+  NumberResult<double> Real(int32_t k) const;
   // Field readers; with notes attached they report what does not read.
   double F(int32_t k);
   int32_t I(int32_t k);
