@@ -1,9 +1,10 @@
 // Writes a realistic exchange file for the reader's benchmarks (see
 // gen_exchange.h).
 //
-//   gen_exchange OUT [--cp932] [--entities N] [--seed S]
+//   gen_exchange OUT [--cp932] [--entities N | --polylines N] [--seed S]
 //
-// UTF-8 with its byte-order mark by default, CP932 with --cp932.
+// UTF-8 with its byte-order mark by default, CP932 with --cp932. With
+// --polylines, N polylines each followed by one other entity.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   const char* outPath = nullptr;
   bool cp932 = false;
   long entities = 1000000;
+  long polylines = 0;
   uint64_t seed = 638;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--cp932") == 0) {
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--entities") == 0 && i + 1 < argc) {
       const std::string_view a = argv[++i];
       if (std::from_chars(a.data(), a.data() + a.size(), entities).ptr != a.data() + a.size()) entities = 0;
+    } else if (std::strcmp(argv[i], "--polylines") == 0 && i + 1 < argc) {
+      const std::string_view a = argv[++i];
+      if (std::from_chars(a.data(), a.data() + a.size(), polylines).ptr != a.data() + a.size() || polylines <= 0)
+        entities = 0;
     } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
       const std::string_view a = argv[++i];
       std::from_chars(a.data(), a.data() + a.size(), seed);
@@ -34,11 +40,12 @@ int main(int argc, char** argv) {
     }
   }
   if (!outPath || entities <= 0) {
-    std::fputs("usage: gen_exchange OUT [--cp932] [--entities N] [--seed S]\n", stderr);
+    std::fputs("usage: gen_exchange OUT [--cp932] [--entities N | --polylines N] [--seed S]\n", stderr);
     return 2;
   }
 
-  const std::string bytes = gen::ExchangeFile(entities, cp932, seed);
+  const std::string bytes =
+      polylines > 0 ? gen::PolylineFile(polylines, cp932, seed) : gen::ExchangeFile(entities, cp932, seed);
   if (!jw::WriteFileAtomic(jw::Utf8ToUtf16(outPath), bytes)) {
     std::fprintf(stderr, "gen_exchange: cannot write %s\n", outPath);
     return 1;

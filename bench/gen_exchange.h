@@ -100,8 +100,9 @@ class Gen {
   }
 
   // One entity (or one polyline of several) with the records before it.
-  // Returns the number of entity lines written.
-  int Entity() {
+  // Returns the number of entity lines written. Without polylines, a line
+  // stands where one would have been.
+  int Entity(bool polylines = true) {
     if (rng_.Below(8) == 0) Attribute();
     const int k = rng_.Below(100);
     if (k < 78) {
@@ -144,7 +145,24 @@ class Gen {
       Line("");
       return 1;
     }
-    // A polyline of three to eight segments.
+    if (!polylines) {
+      Four();
+      return 1;
+    }
+    return Polyline();
+  }
+
+  // One polyline with the records before it, as Entity draws them.
+  int PolylineEntity() {
+    if (rng_.Below(8) == 0) Attribute();
+    return Polyline();
+  }
+
+  std::string& Out() { return out_; }
+
+ private:
+  // A polyline of three to eight segments.
+  int Polyline() {
     Line("pl");
     const int n = 3 + rng_.Below(6);
     double x = rng_.Coord(5000), y = rng_.Coord(5000);
@@ -159,9 +177,6 @@ class Gen {
     return n;
   }
 
-  std::string& Out() { return out_; }
-
- private:
   void Four() {
     out_ += jw::Utf16ToUtf8(jw::FloatToText(rng_.Coord(5000)));
     Num(rng_.Coord(5000)), Num(rng_.Coord(5000)), Num(rng_.Coord(5000));
@@ -187,15 +202,31 @@ class Gen {
 
 namespace gen {
 
-// The whole file: UTF-8 with its byte-order mark, or CP932.
+// The generated text as a file: UTF-8 with its byte-order mark, or CP932.
+inline std::string Encoded(const std::string& utf8, bool cp932) {
+  if (!cp932) return "\xEF\xBB\xBF" + utf8;
+  std::string bytes;
+  jw::AppendAnsi(bytes, jw::Utf8ToUtf16(utf8));
+  return bytes;
+}
+
+// The whole file.
 inline std::string ExchangeFile(long entities, bool cp932, uint64_t seed = 638) {
   Gen g(seed);
   g.Header();
   for (long written = 0; written < entities;) written += g.Entity();
-  if (!cp932) return "\xEF\xBB\xBF" + g.Out();
-  std::string bytes;
-  jw::AppendAnsi(bytes, jw::Utf8ToUtf16(g.Out()));
-  return bytes;
+  return Encoded(g.Out(), cp932);
+}
+
+// A file of the given number of polylines, each followed by one other entity.
+inline std::string PolylineFile(long polylines, bool cp932, uint64_t seed = 638) {
+  Gen g(seed);
+  g.Header();
+  for (long p = 0; p < polylines; ++p) {
+    g.PolylineEntity();
+    g.Entity(false);
+  }
+  return Encoded(g.Out(), cp932);
 }
 
 }  // namespace gen

@@ -1,73 +1,83 @@
 #!/usr/bin/env bash
-# jwcx reemit against mawk '{ $1 = $1; print }' on the same files, in the
-# same run: a file of one million mixed entities (load + S_EntAll + write),
-# and a file with 100,000 polylines sent with --polylines.
+# jwcx reemit against mawk '{ $1 = $1; print }' on the same files from
+# bench/gen_exchange: one million mixed entities (load + S_EntAll + write),
+# and 100,000 polylines sent with --polylines (load + S_EntAllp + write).
+# The commands run in turn, RUNS times each, so that other load on the
+# machine falls on all of them alike. Prints the median wall and CPU
+# (user + sys) time of each, the ratios mawk / jwcx (goal: above 1), and
+# jwcx's median peak memory from /usr/bin/time -v against the file's size
+# (goal: at most 2.5 times). bench_reemit times the load and the part after
+# it apart.
 #
-#   bench/reemit_vs_mawk.sh [RUNS]      (default 3; the best run is shown)
+#   bench/reemit_vs_mawk.sh [RUNS]      (default 7)
 #
-# JWCX may name the jwcx binary; otherwise the linux preset's is built.
-# Wall time suffers from other load on the machine; user+sys CPU time is the
-# steadier figure, so both are shown.
+# BUILD names a build folder that has jwcx and gen_exchange; otherwise the
+# linux preset's is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-3}
+runs=${1:-7}
 
-if ! command -v mawk >/dev/null; then
-  apt-get install -y mawk >/dev/null
-fi
-if [[ -z "${JWCX:-}" ]]; then
+for tool in mawk /usr/bin/time; do
+  if ! command -v "$tool" >/dev/null; then
+    apt-get install -y mawk time >/dev/null
+  fi
+done
+if [[ -z "${BUILD:-}" ]]; then
   cmake --preset linux >/dev/null
-  cmake --build build/linux --target jwcx >/dev/null
-  JWCX=build/linux/tools/jwcx/jwcx
+  BUILD=build/linux
 fi
+cmake --build "$BUILD" --target jwcx gen_exchange >/dev/null
+jwcx=$BUILD/tools/jwcx/jwcx
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+"$BUILD/bench/gen_exchange" "$work/mixed.txt"
+"$BUILD/bench/gen_exchange" "$work/polylines.txt" --polylines 100000
 
-# Mixed entities with an attribute change every 50: half lines, then
-# circles, arcs, texts, points and three-point solids.
-mawk 'BEGIN {
-  printf "hk 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\ncn1\r\n"
-  for (i = 1; n < 1000000; i++) {
-    if (i % 50 == 0) printf "lg%X\r\nly%X\r\nlc%d\r\nlt%d\r\n", i % 16, int(i / 50) % 16, 1 + i % 9, 1 + i % 5
-    k = i % 10; x = (i % 1000) * 1.25; y = int(i / 1000) * 0.5; n++
-    if (k < 5)       printf "%g %g %g %g\r\n", x, y, x + 10.5, y + 3.25
-    else if (k == 5) printf "ci %g %g 2.5\r\n", x, y
-    else if (k == 6) printf "ci %g %g 5 0 90 1 0\r\n", x, y
-    else if (k == 7) printf "ch %g %g 1 0 \"text %d\r\n", x, y, i
-    else if (k == 8) printf "pt %g %g\r\n", x, y
-    else             printf "sl %g %g %g %g %g %g\r\n", x, y, x + 1, y, x, y + 1
-  } }' > "$work/mixed.txt"
-
-# 100,000 polylines of four lines each, with a circle and a line between
-# them; every 40th polyline changes the layer group, which closes it.
-mawk 'BEGIN {
-  printf "lg0\r\nly0\r\nlc1\r\nlt1\r\n"
-  for (p = 1; p <= 100000; p++) {
-    if (p % 40 == 0) printf "lg%X\r\n", p % 16
-    x = (p % 500) * 2; y = int(p / 500) * 2
-    printf "pl\r\n%g %g %g %g\r\n%g %g %g %g\r\n%g %g %g %g\r\n%g %g %g %g\r\n#\r\n", \
-      x, y, x + 1, y, x + 1, y, x + 1, y + 1, x + 1, y + 1, x, y + 1, x, y + 1, x, y
-    printf "ci %g %g 0.25\r\n%g %g %g %g\r\n", x + 0.5, y + 0.5, x, y, x + 0.5, y + 0.5
-  } }' > "$work/polylines.txt"
-
-# best_of LABEL COMMAND...: runs the command RUNS times, prints the best.
-best_of() {
-  local label=$1 best_wall="" best_cpu="" line wall user sys cpu
+# run NAME COMMAND...: one timed run, appending "wall cpu peak_kb" to NAME.
+run() {
+  local name=$1
   shift
-  for ((r = 0; r < runs; r++)); do
-    line=$( { TIMEFORMAT='%R %U %S'; time "$@" >/dev/null 2>&1; } 2>&1 )
-    read -r wall user sys <<<"$line"
-    cpu=$(mawk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
-    if [[ -z "$best_wall" ]] || mawk -v a="$wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then best_wall=$wall; fi
-    if [[ -z "$best_cpu" ]] || mawk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then best_cpu=$cpu; fi
-  done
-  printf '%-44s %8s s wall %8s s cpu\n' "$label" "$best_wall" "$best_cpu"
+  /usr/bin/time -v -o "$work/time" "$@" >/dev/null
+  mawk -F': ' '
+    /Elapsed \(wall clock\)/ { n = split($2, t, ":"); wall = 0; for (i = 1; i <= n; i++) wall = wall * 60 + t[i] }
+    /User time/ { user = $2 } /System time/ { sys = $2 } /Maximum resident/ { kb = $2 }
+    END { printf "%.3f %.3f %d\n", wall, user + sys, kb }' "$work/time" >>"$work/$name"
 }
 
-printf 'files: mixed.txt %s bytes, polylines.txt %s bytes; best of %s runs\n' \
-  "$(wc -c <"$work/mixed.txt")" "$(wc -c <"$work/polylines.txt")" "$runs"
-best_of "jwcx reemit mixed.txt (1,000,000 entities)" "$JWCX" reemit "$work/mixed.txt" "$work/a1.txt"
-best_of "mawk '{ \$1 = \$1; print }' mixed.txt" sh -c "mawk '{ \$1 = \$1; print }' '$work/mixed.txt' > '$work/m1.txt'"
-best_of "jwcx reemit --polylines polylines.txt" "$JWCX" reemit --polylines "$work/polylines.txt" "$work/a2.txt"
-best_of "mawk '{ \$1 = \$1; print }' polylines.txt" sh -c "mawk '{ \$1 = \$1; print }' '$work/polylines.txt' > '$work/m2.txt'"
+# median NAME COLUMN
+median() {
+  sort -n -k "$2" "$work/$1" | mawk -v c="$2" '{ v[NR] = $c } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+for ((r = 0; r < runs; r++)); do
+  run reemit "$jwcx" reemit "$work/mixed.txt" "$work/a1.txt"
+  run awk1 sh -c "mawk '{ \$1 = \$1; print }' '$work/mixed.txt' > '$work/m1.txt'"
+  run poly "$jwcx" reemit --polylines "$work/polylines.txt" "$work/a2.txt"
+  run awk2 sh -c "mawk '{ \$1 = \$1; print }' '$work/polylines.txt' > '$work/m2.txt'"
+done
+
+report() {
+  local label=$1 jw=$2 awk=$3 file=$4
+  local bytes jwall jcpu jkb awall acpu
+  bytes=$(wc -c <"$file")
+  jwall=$(median "$jw" 1) jcpu=$(median "$jw" 2) jkb=$(median "$jw" 3)
+  awall=$(median "$awk" 1) acpu=$(median "$awk" 2)
+  mawk -v l="$label" -v jw="$jwall" -v jc="$jcpu" -v aw="$awall" -v ac="$acpu" -v kb="$jkb" -v b="$bytes" 'BEGIN {
+    printf "%s (%d bytes)\n", l, b
+    printf "  %-28s %8s %8s %10s\n", "", "wall s", "cpu s", "peak KB"
+    printf "  %-28s %8.3f %8.3f %10d  (%.2f x the file)\n", "jwcx", jw, jc, kb, kb * 1024 / b
+    printf "  %-28s %8.3f %8.3f\n", "mawk { $1 = $1; print }", aw, ac
+    printf "  %-28s %7.2fx %7.2fx             (goal: above 1)\n", "mawk / jwcx", aw / jw, (jc > 0 ? ac / jc : 0)
+  }'
+}
+
+printf 'medians of %s runs, the commands in turn\n' "$runs"
+report "jwcx reemit, 1,000,000 mixed entities" reemit awk1 "$work/mixed.txt"
+report "jwcx reemit --polylines, 100,000 polylines" poly awk2 "$work/polylines.txt"
+# The store and the answer are both held when the answer is written: their
+# sum is the least the peak can be.
+store=$("$jwcx" stat "$work/mixed.txt" | mawk '$1 == "store:" { print $2 }')
+mawk -v kb="$(median reemit 3)" -v b="$(wc -c <"$work/mixed.txt")" -v s="$store" -v a="$(wc -c <"$work/a1.txt")" 'BEGIN {
+  printf "peak of jwcx reemit: %.2f x the file (goal: at most 2.5)\n", kb * 1024 / b
+  printf "  stored records %d + answer %d bytes = %.2f x the file, held together while writing\n", s, a, (s + a) / b }'

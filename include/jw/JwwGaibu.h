@@ -3,11 +3,14 @@
 // writes drawing commands back. No exception leaves this interface.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "jw/JwwArray.h"
+#include "jw/JwwMem.h"
 
 namespace jw {
 
@@ -152,6 +155,9 @@ class TJGdata {
   void S_Comment(const std::u16string& s);
   // The answer as the bytes SaveTempFile writes.
   std::string AnswerBytes() const;
+  // The same bytes without copying them where the buffer already holds them
+  // as written; otherwise built into scratch. Valid until the buffer changes.
+  std::string_view AnswerBytes(std::string& scratch) const;
   TJwwWorkState WorkState() const;
 
   // ---- reading the host's file (reader) ----
@@ -292,7 +298,7 @@ class TJGdata {
   int32_t EntSldGN = 0;
   TJwwArray<TJwwEntSldD> EntSldG;
   int32_t t_MemN = 0;
-  TJwwArray<std::u16string> t_Mem;
+  TJwwMemBuffer t_Mem;
   int32_t t_PLineN = 0;
   TJwwArray<TJwwPLine> t_PLine;
   int32_t aCol = 0, aSCol = 0;
@@ -313,6 +319,32 @@ class TJGdata {
   T& AppendEntity(TJwwArray<T>& arr, int32_t& count, int32_t kind);
   // A text's base code, style, sizes and colour from the working text style.
   void StyleText(TJwwEntText& t) const;
+
+  // ---- command buffer ----
+  // Counts one more entry by the block rule and opens it with room for
+  // `room` bytes, returning where they go; CloseEntry ends it there.
+  char* OpenEntry(size_t room) {
+    // Within a block of entries, with the count as the buffer left it.
+    if (t_MemN == t_Mem.written_ && t_Mem.inBlock_ != 0) {
+      ++t_MemN;
+      return t_Mem.Begin(room);
+    }
+    return OpenEntrySlow(room);
+  }
+  char* OpenEntrySlow(size_t room);
+  void CloseEntry(char* end) { t_Mem.Close(end); }
+  // One entry of ASCII text.
+  void SendAscii(std::string_view s);
+  // One entry: prefix (ASCII), then s, without its control characters when asked.
+  void SendText(std::string_view prefix, std::u16string_view s, bool withoutControls);
+  // One entry: key (ASCII), then the values separated by blanks.
+  void SendNumbers(std::string_view key, std::initializer_list<double> values);
+  // One entry: key, then v as a decimal or as an unsigned hexadecimal number.
+  void SendKeyInt(std::string_view key, int32_t v);
+  void SendKeyHex(std::string_view key, int32_t v);
+  void SendMarks(bool z1, bool z2, bool z3, bool z4, bool z5);
+  // A text head: key, the four numbers, then a blank and the quote that joins the text.
+  void SendTextHead(std::u16string_view key, double x1, double y1, double x2, double y2);
 
   // ---- attribute codes ----
   int32_t MapCol(int32_t col);

@@ -53,8 +53,12 @@ class TJwwReader {
 
   // Loads the file fn. Missing, NotAFile or ReadError when it cannot be
   // opened, with nothing interpreted; ReadError or OutOfMemory when reading
-  // or storing fails part way, with what came before kept.
+  // or storing fails part way, with what came before kept. A large file is
+  // split on a second thread while this one interprets (without notes, and
+  // when the thread starts); the result is the same either way.
   ReadStatus LoadFile(const std::u16string& fn);
+  // Files from this size on are loaded on two threads.
+  static constexpr std::uint64_t kThreadedBytes = std::uint64_t{4} << 20;
   // Decides the encoding by the byte-order mark and interprets every line.
   void LoadBytes(std::string_view bytes);
   // Interprets one line that is already decoded (line breaks are dropped
@@ -84,10 +88,19 @@ class TJwwReader {
   // Takes the encoding from the file's first bytes and returns the length of
   // its byte-order mark.
   std::size_t Start(std::string_view head);
-  // Interprets the whole lines at the start of bytes (all of them when last)
-  // and returns how many bytes they took.
-  std::size_t Consume(std::string_view bytes, bool last);
+  // Splits the whole lines at the start of bytes (all of them when last),
+  // calling onLine after each, and returns how many bytes they took.
+  template <class OnLine>
+  std::size_t Consume(std::string_view bytes, bool last, OnLine&& onLine);
+  // Reads f to its end a block at a time, splitting as Consume.
+  template <class OnLine>
+  ReadStatus SplitFile(FileReader& f, OnLine&& onLine);
+  // Splits f on a second thread and interprets here; false when the thread
+  // could not be started, with nothing read.
+  bool LoadThreaded(FileReader& f, ReadStatus& status);
 
+  // Field k read as a real: as the splitting thread read it, when it did.
+  NumberResult<double> Real(int32_t k) const;
   // Field readers; with notes attached they report what does not read.
   double F(int32_t k);
   int32_t I(int32_t k);
@@ -116,14 +129,22 @@ class TJwwReader {
   TextEncoding encoding_ = TextEncoding::Ansi;
   int64_t lines_ = 0;
   bool dimLine_ = false;  // a line has come since the dimension opened
+  bool splitOnly_ = false;  // splits for another reader: leaves the data alone
 
-  // The fields of the current line, one after another in buf_; field k ends
-  // at ends_[k] and starts where field k - 1 ends. buf_ is used up to its
-  // size as raw storage and only grows, so splitting allocates nothing once
-  // it has seen the longest line.
+  // The splitter writes the fields of a line one after another into buf_
+  // from base_ on; field k ends at ends_[k] and starts where field k - 1
+  // ends. buf_ is used up to its size as raw storage and only grows, so
+  // splitting allocates nothing once it has seen the longest line.
   std::u16string buf_;
+  std::size_t base_ = 0;
   std::array<uint32_t, kMaxFields> ends_{};
   int32_t n_ = 0;
+  // The fields of the current line as the records read them: the split
+  // text and ends above, or a line split on the other thread, which comes
+  // with each field already read as a real (numbers_, else null).
+  const char16_t* text_ = nullptr;
+  const uint32_t* fieldEnds_ = nullptr;
+  const NumberResult<double>* numbers_ = nullptr;
 
   std::u16string scratch_;  // decoded non-ASCII runs
   std::u16string chunk_;    // a decoded piece of a file that is not UTF-8

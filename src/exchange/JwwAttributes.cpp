@@ -11,47 +11,34 @@ namespace jw {
 
 namespace {
 
-// Key followed by the value as an unsigned 32-bit upper-case hexadecimal number.
-std::u16string KeyHex(const char16_t* key, int32_t v) {
-  static const char16_t kDigits[] = u"0123456789ABCDEF";
-  char16_t buf[8];
-  int n = 0;
-  uint32_t u = static_cast<uint32_t>(v);
-  do {
-    buf[n++] = kDigits[u & 0xF];
-    u >>= 4;
-  } while (u != 0);
-  std::u16string s(key);
-  while (n > 0) s.push_back(buf[--n]);
-  return s;
-}
-
-std::u16string KeyInt(const char16_t* key, int32_t v) {
-  std::u16string s(key);
-  AppendIntText(s, v);
-  return s;
-}
-
 // Codes have no upper bound; wrap instead of overflowing.
 int32_t AddWrapped(int32_t v, int32_t d) {
   return static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(d));
 }
 
-void SendMarks(TJGdata& g, bool z1, bool z2, bool z3, bool z4, bool z5) {
-  if (z1) g.SendMem(u"z1");
-  if (z2) g.SendMem(u"z2");
-  if (z3) g.SendMem(u"z3");
-  if (z4 && !z5) g.SendMem(u"z4");
-  if (z5) g.SendMem(u"z5");
-}
-
 }  // namespace
 
-void TJGdata::S_Area() { SendMem(writer::Numbers(u"hn ", {AreaX1, AreaY1, AreaX2, AreaY2})); }
+void TJGdata::SendKeyHex(std::string_view key, int32_t v) {
+  CloseEntry(writer::PutHex(writer::PutAscii(OpenEntry(key.size() + 8), key), v));
+}
+
+void TJGdata::SendKeyInt(std::string_view key, int32_t v) {
+  CloseEntry(writer::PutInt(writer::PutAscii(OpenEntry(key.size() + 12), key), v));
+}
+
+void TJGdata::SendMarks(bool z1, bool z2, bool z3, bool z4, bool z5) {
+  if (z1) SendAscii("z1");
+  if (z2) SendAscii("z2");
+  if (z3) SendAscii("z3");
+  if (z4 && !z5) SendAscii("z4");
+  if (z5) SendAscii("z5");
+}
+
+void TJGdata::S_Area() { SendNumbers("hn ", {AreaX1, AreaY1, AreaX2, AreaY2}); }
 
 void TJGdata::S_LGrp(int32_t lgrp) {
   if (!w_FlgLGrp && lgrp == w_LGrp) return;
-  SendMem(KeyHex(u"lg", lgrp));
+  SendKeyHex("lg", lgrp);
   w_LGrp = lgrp;
   w_FlgLGrp = false;
   w_FlgLay = true;
@@ -59,7 +46,7 @@ void TJGdata::S_LGrp(int32_t lgrp) {
 
 void TJGdata::S_Lay(int32_t lay) {
   if (!w_FlgLay && lay == w_Lay) return;
-  SendMem(KeyHex(u"ly", lay));
+  SendKeyHex("ly", lay);
   w_Lay = lay;
   w_FlgLay = false;
 }
@@ -67,7 +54,7 @@ void TJGdata::S_Lay(int32_t lay) {
 void TJGdata::S_Col(int32_t col, int32_t mode) {
   if (mode == 1) col = MapCol(col);
   if (!w_FlgCol && col == w_Col) return;
-  SendMem(KeyInt(u"lc", col));
+  SendKeyInt("lc", col);
   w_Col = col;
   w_FlgCol = false;
   w_FlgSCol = false;
@@ -76,7 +63,7 @@ void TJGdata::S_Col(int32_t col, int32_t mode) {
 void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
   if (mode == 1) ltp = MapLtp(ltp);
   if (!w_FlgLtp && ltp == w_Ltp) return;
-  SendMem(KeyInt(u"lt", ltp));
+  SendKeyInt("lt", ltp);
   w_Ltp = ltp;
   w_FlgLtp = false;
 }
@@ -87,7 +74,7 @@ void TJGdata::S_Wid(int32_t wid) {
   if (wid == -1) wid = CurWid;
   if (wid < 0 || wid > 30000) wid = 0;
   if (!w_FlgWid && wid == w_Wid) return;
-  SendMem(KeyInt(u"lw", wid));
+  SendKeyInt("lw", wid);
   w_Wid = wid;
   w_FlgWid = false;
 }
@@ -102,9 +89,9 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
                        (mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC));
   if (!changed) return;
   if (mjs != 0) {
-    SendMem(KeyInt(u"cn", mjs));
+    SendKeyInt("cn", mjs);
   } else {
-    SendMem(writer::Numbers(u"cn0 ", {mw, mh, md, static_cast<double>(col)}));
+    SendNumbers("cn0 ", {mw, mh, md, static_cast<double>(col)});
     w_MjsW = mw, w_MjsH = mh, w_MjsD = md, w_MjsC = col;
   }
   w_Mjs = mjs;
@@ -114,26 +101,32 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 void TJGdata::S_Mbs(int32_t mbs) {
   if (mbs < 0 || mbs > 8) mbs = 0;
   if (!w_FlgMbs && mbs == w_Mbs) return;
-  SendMem(KeyInt(u"cc", mbs));
+  SendKeyInt("cc", mbs);
   w_Mbs = mbs;
   w_FlgMbs = false;
 }
 
 void TJGdata::S_Font(const std::u16string& fnt) {
   // What cannot travel goes first: a name of nothing else is no name, and
-  // the host's own font is meant.
-  std::u16string name = writer::StandaloneText(fnt);
-  if (name.empty() || name == u"<>") name = writer::StandaloneText(CurFont);
-  if (!w_FlgFont && name == w_Font) return;
-  SendMem(u"cn\"$" + name);
-  w_Font = std::move(name);
+  // the host's own font is meant. The name is compared where it stands: a
+  // text sent back with its font must not build a string to learn that the
+  // font is the one already written.
+  std::u16string_view name(fnt);
+  name = name.substr(0, writer::StandaloneEnd(name));
+  if (name.empty() || writer::SameWithoutControls(name, u"<>")) {
+    name = CurFont;
+    name = name.substr(0, writer::StandaloneEnd(name));
+  }
+  if (!w_FlgFont && writer::SameWithoutControls(name, w_Font)) return;
+  SendText("cn\"$", name, true);
+  writer::AssignWithoutControls(w_Font, name);
   w_FlgFont = false;
 }
 
 void TJGdata::S_PCol(int32_t col, int32_t mode) {
   if (mode == 1) col = MapCol(col);
   if (!w_FlgPCol && col == w_PtCol) return;
-  SendMem(KeyInt(u"pn", col));
+  SendKeyInt("pn", col);
   w_PtCol = col;
   w_FlgPCol = false;
 }
@@ -141,7 +134,7 @@ void TJGdata::S_PCol(int32_t col, int32_t mode) {
 void TJGdata::S_SCol(int32_t col) {
   if (col < 0 || col > 0xFFFFFF) col = 0;
   if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
-  SendMem(KeyInt(u"lc10 ", col));
+  SendKeyInt("lc10 ", col);
   w_SlCol = col;
   w_FlgSCol = false;
   // The line sets the host's colour to code 10, so the ordinary colour follows it.
@@ -156,12 +149,15 @@ void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
   S_SCol(r + 256 * g + 65536 * b);
 }
 
-void TJGdata::S_Attr(int32_t att) { SendMarks(*this, att & 1, att & 2, att & 4, att & 8, att & 16); }
+void TJGdata::S_Attr(int32_t att) {
+  if ((att & 31) == 0) return;  // most entities carry no marks
+  SendMarks(att & 1, att & 2, att & 4, att & 8, att & 16);
+}
 
-void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) { SendMarks(*this, at1, at2, at3, at4, at5); }
+void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) { SendMarks(at1, at2, at3, at4, at5); }
 
 void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {
-  SendMarks(*this, at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
+  SendMarks(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
 }
 
 int32_t TJGdata::MapCol(int32_t col) {

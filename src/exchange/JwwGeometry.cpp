@@ -9,12 +9,12 @@ namespace jw {
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
   if (!writer::LineDraws(x1, y1, x2, y2)) return;
-  SendMem(writer::Numbers(u"", {x1, y1, x2, y2}));
+  SendNumbers({}, {x1, y1, x2, y2});
 }
 
-void TJGdata::S_PLineStart() { SendMem(u"pl"); }
+void TJGdata::S_PLineStart() { SendAscii("pl"); }
 
-void TJGdata::S_PLineEnd() { SendMem(u"#"); }
+void TJGdata::S_PLineEnd() { SendAscii("#"); }
 
 void TJGdata::S_PLine() {
   const int32_t n = t_PLineN < t_PLine.Length() ? t_PLineN : t_PLine.Length();
@@ -45,25 +45,24 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
   t_PLine[t_PLineN - 1] = TJwwPLine{px1, py1, px2, py2};
 }
 
-void TJGdata::S_Ten(double x, double y) { SendMem(writer::Numbers(u"pt ", {x, y})); }
+void TJGdata::S_Ten(double x, double y) { SendNumbers("pt ", {x, y}); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
   if (cod < -7 || cod > 11) cod = -3;
   if (writer::IsZero(bai)) bai = 1.0;
-  std::u16string s = writer::Numbers(u"pt ", {x, y, bai, ang});
-  s.push_back(u' ');
-  AppendIntText(s, cod);
-  SendMem(std::move(s));
+  char* p = writer::PutNumbers(writer::PutAscii(OpenEntry(3 + 5 * writer::kNumberRoom), "pt "), {x, y, bai, ang});
+  *p++ = ' ';
+  CloseEntry(writer::PutInt(p, cod));
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
   if (!writer::CircleDraws(r)) return;
-  SendMem(writer::Numbers(u"ci ", {x, y, r}));
+  SendNumbers("ci ", {x, y, r});
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
   if (!writer::ArcDraws(r, h)) return;
-  SendMem(writer::Numbers(u"ci ", {x, y, r, sa, ea, h, ka}));
+  SendNumbers("ci ", {x, y, r, sa, ea, h, ka});
 }
 
 }  // namespace jw

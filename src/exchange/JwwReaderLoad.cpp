@@ -5,11 +5,24 @@
 // whole file nor a decoded copy of it. UTF-8 lines are split straight from
 // the bytes (only runs of non-ASCII bytes get decoded); other encodings are
 // decoded a piece of whole lines at a time.
+#include <array>
+#include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "exchange/JwwReaderInternal.h"
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace jw {
 namespace {
@@ -59,6 +72,70 @@ std::size_t PieceEnd(std::string_view b, std::size_t pos, TextEncoding enc) {
   return b.size();
 }
 
+
+#if defined(__x86_64__) || defined(_M_X64)
+// Reads a field of the plainest real form, [-]digits[.digits] in at most 16
+// units, as ReadFloat does (its mantissa as an exact integer, then one
+// correctly rounded division) but without a branch per unit: the 16 units
+// that end with the field are taken at once, so the 16 before its end must
+// be readable. False for any other text, which goes to ReadFloat.
+bool QuickReal(const char16_t* field, std::size_t n, NumberResult<double>& out) {
+  if (n == 0 || n > 16) return false;
+  const bool neg = field[0] == u'-';
+  const int start = 16 - static_cast<int>(n) + (neg ? 1 : 0);  // the first lane of the digits
+  if (start >= 16) return false;
+  const char16_t* const lanes = field + n - 16;
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 8));
+  const __m128i xa = _mm_sub_epi16(a, _mm_set1_epi16('0'));
+  const __m128i xb = _mm_sub_epi16(b, _mm_set1_epi16('0'));
+  const __m128i ten = _mm_set1_epi16(10), none = _mm_set1_epi16(-1);
+  const __m128i da = _mm_and_si128(_mm_cmpgt_epi16(ten, xa), _mm_cmpgt_epi16(xa, none));
+  const __m128i db = _mm_and_si128(_mm_cmpgt_epi16(ten, xb), _mm_cmpgt_epi16(xb, none));
+  const __m128i dot = _mm_set1_epi16('.');
+  const auto field16 = static_cast<unsigned>(0xFFFF) & ~((1u << start) - 1);
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(da, db))) & field16;
+  const auto points =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(a, dot), _mm_cmpeq_epi16(b, dot)))) &
+      field16;
+  if ((digits | points) != field16 || digits == 0 || (points & (points - 1)) != 0) return false;
+  // The digits' values, lanes outside the field and the point as zero.
+  const __m128i from = _mm_set1_epi16(static_cast<short>(start - 1));
+  const __m128i ia = _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), from);
+  const __m128i ib = _mm_cmpgt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), from);
+  const __m128i va = _mm_and_si128(xa, _mm_and_si128(da, ia));
+  const __m128i vb = _mm_and_si128(xb, _mm_and_si128(db, ib));
+  // The 16 lanes as one decimal number, the last lane its units.
+  const auto value = [](__m128i lo, __m128i hi) {
+    const __m128i two = _mm_packs_epi32(_mm_madd_epi16(lo, _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1)),
+                                        _mm_madd_epi16(hi, _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1)));
+    const __m128i four = _mm_madd_epi16(two, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+    const __m128i eight =
+        _mm_madd_epi16(_mm_packs_epi32(four, four), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(eight))) * 100000000u +
+           static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eight, 4)));
+  };
+  uint64_t m = value(va, vb);
+  int fraction = 0;
+  if (points != 0) {
+    // The point's lane counts as a digit above: the whole part stands ten
+    // times too high.
+    const int q = std::countr_zero(points);
+    fraction = 15 - q;
+    const __m128i after = _mm_set1_epi16(static_cast<short>(q));
+    const uint64_t low = value(_mm_and_si128(va, _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), after)),
+                               _mm_and_si128(vb, _mm_cmpgt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), after)));
+    m = (m - low) / 10 + low;
+  }
+  if (m > (uint64_t{1} << 53)) return false;
+  constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double v = static_cast<double>(m);
+  const double r = fraction > 0 ? v / kPow10[fraction] : v;
+  out = {neg ? -r : r, NumberStatus::Ok};
+  return true;
+}
+#endif
+
 }  // namespace
 
 std::size_t TJwwReader::Start(std::string_view head) {
@@ -66,19 +143,19 @@ std::size_t TJwwReader::Start(std::string_view head) {
   dimLine_ = false;
   const DetectedEncoding detected = DetectEncoding(head);
   encoding_ = detected.encoding;
-  g_.MojiCode = encoding_ == TextEncoding::Utf8;
+  if (!splitOnly_) g_.MojiCode = encoding_ == TextEncoding::Utf8;
   return detected.markLength;
 }
 
-std::size_t TJwwReader::Consume(std::string_view bytes, bool last) {
+template <class OnLine>
+std::size_t TJwwReader::Consume(std::string_view bytes, bool last, OnLine&& onLine) {
   const std::size_t end = last ? bytes.size() : WholeLinesEnd(bytes, encoding_);
   bytes = bytes.substr(0, end);
   if (encoding_ == TextEncoding::Utf8) {
     // Split straight from the bytes: only runs of non-ASCII get decoded.
     for (std::size_t p = 0; p < bytes.size();) {
       p += SplitUnits<char, true>(bytes.data() + p, bytes.size() - p);
-      ++lines_;
-      Interpret();
+      onLine();
     }
     return end;
   }
@@ -88,55 +165,259 @@ std::size_t TJwwReader::Consume(std::string_view bytes, bool last) {
     AppendDecoded(chunk_, bytes.substr(pos, piece - pos), encoding_);
     for (std::size_t p = 0; p < chunk_.size();) {
       p += SplitUnits<char16_t, true>(chunk_.data() + p, chunk_.size() - p);
-      ++lines_;
-      Interpret();
+      onLine();
     }
     pos = piece;
   }
   return end;
 }
 
+template <class OnLine>
+ReadStatus TJwwReader::SplitFile(FileReader& f, OnLine&& onLine) {
+  // A small file needs no large block; fresh memory is not free.
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::string block(f.SizeHint() < kBlock ? static_cast<std::size_t>(f.SizeHint()) + 1 : kBlock, '\0');
+  std::size_t have = 0;
+  bool started = false, last = false;
+  while (!last) {
+    // Fill the block, or find the end.
+    while (have < block.size()) {
+      std::size_t got = 0;
+      if (const ReadStatus read = f.Read(block.data() + have, block.size() - have, got); read != ReadStatus::Ok)
+        return read;
+      if (got == 0) {
+        last = true;
+        break;
+      }
+      have += got;
+    }
+    std::size_t from = 0;
+    if (!started) {
+      from = Start(std::string_view(block.data(), have));
+      started = true;
+    }
+    from += Consume(std::string_view(block.data() + from, have - from), last, onLine);
+    if (from == 0 && have == block.size()) block.resize(block.size() * 2);
+    std::memmove(block.data(), block.data() + from, have - from);
+    have -= from;
+  }
+  return ReadStatus::Ok;
+}
+
+namespace {
+
+// Lines split on one thread, on their way to be interpreted on the other.
+struct Batch {
+  struct Line {
+    std::size_t text;  // where its fields start in text
+    std::size_t ends;  // where its field ends start in ends and numbers
+    int32_t n;
+  };
+  std::u16string text;
+  std::vector<uint32_t> ends;
+  std::vector<NumberResult<double>> numbers;
+  std::vector<Line> lines;
+  TextEncoding encoding = TextEncoding::Ansi;
+  bool last = false;
+  ReadStatus status = ReadStatus::Ok;
+};
+
+// The batches go round: the splitter fills a free one and queues it, the
+// interpreter empties the queued ones in order and frees them.
+class BatchRing {
+ public:
+  static constexpr std::size_t kBatches = 4;
+  // Fields of about this many units make a batch.
+  static constexpr std::size_t kUnits = std::size_t{1} << 17;
+
+  BatchRing() {
+    for (Batch& b : batches_) {
+      b.text.resize(kUnits + 4096);
+      freed_[free_++] = &b;
+    }
+  }
+  // A free batch, emptied; null once the interpreter has stopped.
+  Batch* TakeFree() {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [&] { return stopped_ || free_ != 0; });
+    if (stopped_) return nullptr;
+    Batch* b = freed_[--free_];
+    b->ends.clear();
+    b->numbers.clear();
+    b->lines.clear();
+    return b;
+  }
+  void Queue(Batch* b) {
+    {
+      const std::lock_guard<std::mutex> lock(m_);
+      queued_[(head_ + count_++) % kBatches] = b;
+    }
+    cv_.notify_all();
+  }
+  Batch* TakeQueued() {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [&] { return count_ != 0; });
+    Batch* b = queued_[head_];
+    head_ = (head_ + 1) % kBatches;
+    --count_;
+    return b;
+  }
+  void Free(Batch* b) {
+    {
+      const std::lock_guard<std::mutex> lock(m_);
+      freed_[free_++] = b;
+    }
+    cv_.notify_all();
+  }
+  // The interpreter gives up: the splitter stops at its next batch.
+  void Stop() {
+    {
+      const std::lock_guard<std::mutex> lock(m_);
+      stopped_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::array<Batch, kBatches> batches_;
+  // Queued batches in order from head_, and the free ones: each list has
+  // room for every batch, so passing one on never allocates.
+  std::array<Batch*, kBatches> queued_{};
+  std::size_t head_ = 0, count_ = 0;
+  std::array<Batch*, kBatches> freed_{};
+  std::size_t free_ = 0;
+  bool stopped_ = false;
+};
+
+struct Stopped {};
+
+}  // namespace
+
+bool TJwwReader::LoadThreaded(FileReader& f, ReadStatus& status) {
+  std::unique_ptr<BatchRing> ring;
+  std::thread splitter;
+  try {
+    ring = std::make_unique<BatchRing>();
+    splitter = std::thread([&f, r = ring.get(), &g = g_] {
+      // The splitting side: everything but the records. Whatever happens
+      // here ends in a last batch that says so.
+      Batch* b = r->TakeFree();
+      if (b == nullptr) return;
+      std::optional<TJwwReader> reader;
+      ReadStatus read = ReadStatus::Ok;
+      try {
+        TJwwReader& split = reader.emplace(g);
+        split.splitOnly_ = true;
+        std::swap(split.buf_, b->text);
+        split.base_ = 0;
+        read = split.SplitFile(f, [&] {
+          const auto n = static_cast<std::size_t>(split.n_);
+          // Units before the line that may be read with it (QuickReal).
+          const std::size_t before = split.base_;
+          for (std::size_t k = 0; k < n; ++k) {
+            b->ends.push_back(split.ends_[k]);
+            const uint32_t from = k == 0 ? 0 : split.ends_[k - 1], end = split.ends_[k];
+            NumberResult<double> value;
+#if defined(__x86_64__) || defined(_M_X64)
+            if (before + end < 16 || !QuickReal(split.text_ + from, end - from, value))
+#endif
+              value = ReadFloat(std::u16string_view(split.text_ + from, end - from));
+            b->numbers.push_back(value);
+          }
+          b->lines.push_back({split.base_, b->ends.size() - n, split.n_});
+          split.base_ += split.ends_[n - 1];
+          if (split.base_ < BatchRing::kUnits) return;
+          std::swap(split.buf_, b->text);
+          b->encoding = split.encoding_;
+          r->Queue(b);
+          b = r->TakeFree();
+          if (b == nullptr) throw Stopped{};
+          std::swap(split.buf_, b->text);
+          split.base_ = 0;
+        });
+      } catch (const Stopped&) {
+        return;
+      } catch (const std::bad_alloc&) {
+        read = ReadStatus::OutOfMemory;
+      } catch (const std::length_error&) {
+        read = ReadStatus::OutOfMemory;
+      } catch (...) {
+        read = ReadStatus::ReadError;
+      }
+      // The batch takes its text back, and the encoding, once known.
+      if (reader) {
+        std::swap(reader->buf_, b->text);
+        b->encoding = reader->encoding_;
+      }
+      b->last = true;
+      b->status = read;
+      r->Queue(b);
+    });
+  } catch (...) {
+    return false;  // no thread, or no room for the batches: nothing was read
+  }
+  // The interpreting side. Should it fail, the splitter is stopped and
+  // waited for before anything it uses goes.
+  struct Join {
+    BatchRing& ring;
+    std::thread& thread;
+    ~Join() {
+      ring.Stop();
+      thread.join();
+    }
+  } join{*ring, splitter};
+  for (;;) {
+    Batch* b = ring->TakeQueued();
+    if (lines_ == 0) {
+      encoding_ = b->encoding;
+      g_.MojiCode = encoding_ == TextEncoding::Utf8;
+    }
+    for (const Batch::Line& line : b->lines) {
+      text_ = b->text.data() + line.text;
+      fieldEnds_ = b->ends.data() + line.ends;
+      numbers_ = b->numbers.data() + line.ends;
+      n_ = line.n;
+      ++lines_;
+      Interpret();
+    }
+    const bool last = b->last;
+    status = b->status;
+    ring->Free(b);
+    if (last) break;
+  }
+  // The fields are the splitter's own again.
+  n_ = 0;
+  text_ = buf_.data();
+  fieldEnds_ = ends_.data();
+  numbers_ = nullptr;
+  return true;
+}
+
 void TJwwReader::LoadBytes(std::string_view bytes) {
   const std::size_t mark = Start(bytes);
-  Consume(bytes.substr(mark), true);
+  Consume(bytes.substr(mark), true, [this] {
+    ++lines_;
+    Interpret();
+  });
 }
 
 ReadStatus TJwwReader::LoadFile(const std::u16string& fn) {
   g_.MojiCode = false;
   lines_ = 0;
+  dimLine_ = false;
   // Read and interpret block by block: a load holds one block of the file,
   // never all of it. A line longer than the block grows the block.
   try {
     FileReader f;
     if (const ReadStatus opened = f.Open(fn); opened != ReadStatus::Ok) return opened;
-    // A small file needs no large block; fresh memory is not free.
-    constexpr std::size_t kBlock = std::size_t{1} << 20;
-    std::string block(f.SizeHint() < kBlock ? static_cast<std::size_t>(f.SizeHint()) + 1 : kBlock, '\0');
-    std::size_t have = 0;
-    bool started = false, last = false;
-    while (!last) {
-      // Fill the block, or find the end.
-      while (have < block.size()) {
-        std::size_t got = 0;
-        if (const ReadStatus read = f.Read(block.data() + have, block.size() - have, got); read != ReadStatus::Ok)
-          return read;
-        if (got == 0) {
-          last = true;
-          break;
-        }
-        have += got;
-      }
-      std::size_t from = 0;
-      if (!started) {
-        from = Start(std::string_view(block.data(), have));
-        started = true;
-      }
-      from += Consume(std::string_view(block.data() + from, have - from), last);
-      if (from == 0 && have == block.size()) block.resize(block.size() * 2);
-      std::memmove(block.data(), block.data() + from, have - from);
-      have -= from;
-    }
-    return ReadStatus::Ok;
+    ReadStatus status = ReadStatus::Ok;
+    if (notes_ == nullptr && f.SizeHint() >= kThreadedBytes && LoadThreaded(f, status)) return status;
+    return SplitFile(f, [this] {
+      ++lines_;
+      Interpret();
+    });
   } catch (const std::bad_alloc&) {
     return ReadStatus::OutOfMemory;
   } catch (const std::length_error&) {  // a block beyond what a string can hold

@@ -26,11 +26,14 @@ void TJwwReader::NoteNumber(NumberStatus status, int32_t field, std::u16string_v
   notes_->Note(*this, status == NumberStatus::OutOfRange ? TJwwNote::OutOfRange : TJwwNote::NotNumber, field, text);
 }
 
+NumberResult<double> TJwwReader::Real(int32_t k) const {
+  return numbers_ != nullptr && k >= 0 && k < n_ ? numbers_[k] : ReadFloat(Field(k));
+}
+
 double TJwwReader::F(int32_t k) {
-  const std::u16string_view t = Field(k);
-  const NumberResult<double> r = ReadFloat(t);
+  const NumberResult<double> r = Real(k);
   if (r.Ok()) return r.value;
-  if (notes_) NoteNumber(r.status, k, t);
+  if (notes_) NoteNumber(r.status, k, Field(k));
   return 0;
 }
 
@@ -559,7 +562,7 @@ void TJwwReader::ReadLine() {
   TJGdata& g = g_;
   const std::u16string_view f0 = Field(0);
   // Field 0 is the first coordinate: for a key that is no number, 0.
-  const NumberResult<double> first = ReadFloat(f0);
+  const NumberResult<double> first = Real(0);
   const double x1 = first.Ok() ? first.value : 0;
   if (!first.Ok() && notes_) {
     notes_->Note(*this, first.status == NumberStatus::OutOfRange ? TJwwNote::OutOfRange : TJwwNote::KeyAsLine, 0, f0);

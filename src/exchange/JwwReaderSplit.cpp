@@ -2,11 +2,16 @@
 // from UTF-8 bytes or from decoded UTF-16 text.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
 #include "exchange/JwwReaderInternal.h"
 #include "jw/Utf.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace jw {
 namespace {
@@ -26,12 +31,16 @@ constexpr std::array<uint8_t, 128> kClass = [] {
 
 }  // namespace
 
-TJwwReader::TJwwReader(TJGdata& data, TJwwReadNotes* notes) : g_(data), notes_(notes) { buf_.resize(256); }
+TJwwReader::TJwwReader(TJGdata& data, TJwwReadNotes* notes) : g_(data), notes_(notes) {
+  buf_.resize(256);
+  text_ = buf_.data();
+  fieldEnds_ = ends_.data();
+}
 
 std::u16string_view TJwwReader::Field(int32_t k) const {
   if (k < 0 || k >= n_) return {};
-  const uint32_t begin = k == 0 ? 0 : ends_[static_cast<std::size_t>(k) - 1];
-  return std::u16string_view(buf_.data() + begin, ends_[static_cast<std::size_t>(k)] - begin);
+  const uint32_t begin = k == 0 ? 0 : fieldEnds_[static_cast<std::size_t>(k) - 1];
+  return std::u16string_view(text_ + begin, fieldEnds_[static_cast<std::size_t>(k)] - begin);
 }
 
 // Splits one line of s (up to its line break when kBreaks, else all of s)
@@ -40,15 +49,21 @@ template <class Ch, bool kBreaks>
 std::size_t TJwwReader::SplitUnits(const Ch* s, std::size_t len) {
   using U = std::make_unsigned_t<Ch>;
   constexpr bool kBytes = sizeof(Ch) == 1;
-  char16_t* out = buf_.data();
+  char16_t* out = buf_.data() + base_;
   std::size_t w = 0;      // units written
   std::size_t start = 0;  // where the current field starts
   std::size_t i = 0;
   int32_t cur = 0;        // the current field
   bool active = true;     // separators active
   const auto grow = [&](std::size_t k) {
-    buf_.resize(std::max(buf_.size() * 2, w + k));
-    out = buf_.data();
+    buf_.resize(std::max(buf_.size() * 2, base_ + w + k));
+    out = buf_.data() + base_;
+  };
+  // Where the records find the fields.
+  const auto done = [&] {
+    text_ = out;
+    fieldEnds_ = ends_.data();
+    numbers_ = nullptr;
   };
   // Past the line break that starts at i (or at the end of s).
   const auto pastBreak = [&](std::size_t k) -> std::size_t {
@@ -69,8 +84,33 @@ std::size_t TJwwReader::SplitUnits(const Ch* s, std::size_t len) {
   for (;;) {
     // A run of units that go one for one into the current field; it stops
     // where the buffer would be full, so the loop needs no other check.
-    const std::size_t limit = std::min(len, i + (buf_.size() - w));
+    const std::size_t limit = std::min(len, i + (buf_.size() - base_ - w));
     if (active) {
+#if defined(__SSE2__)
+      if constexpr (kBytes) {
+        // Sixteen bytes at a time while none ends the run: a blank or a
+        // control (below '!'), a byte beyond ASCII (negative as a signed
+        // char), a quote or an equals sign.
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= limit) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+          const __m128i stop = _mm_or_si128(
+              _mm_cmplt_epi8(v, _mm_set1_epi8('!')),
+              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_unpacklo_epi8(v, zero));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w + 8), _mm_unpackhi_epi8(v, zero));
+          const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+          if (mask != 0) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(mask));
+            i += k;
+            w += k;
+            break;
+          }
+          i += 16;
+          w += 16;
+        }
+      }
+#endif
       while (i < limit) {
         const uint32_t c = static_cast<U>(s[i]);
         if (c >= 0x80 || kClass[c] != kKeep) break;
@@ -100,7 +140,7 @@ std::size_t TJwwReader::SplitUnits(const Ch* s, std::size_t len) {
         while (j < len && static_cast<U>(s[j]) >= 0x80) ++j;
         scratch_.clear();
         AppendUtf8ToUtf16(scratch_, std::string_view(reinterpret_cast<const char*>(s + i), j - i));
-        if (buf_.size() - w < scratch_.size()) grow(scratch_.size());
+        if (buf_.size() - base_ - w < scratch_.size()) grow(scratch_.size());
         std::memcpy(out + w, scratch_.data(), scratch_.size() * sizeof(char16_t));
         w += scratch_.size();
         i = j;
@@ -121,6 +161,7 @@ std::size_t TJwwReader::SplitUnits(const Ch* s, std::size_t len) {
           if (++cur == kMaxFields) {
             // The field list is full: the rest of the line is dropped.
             n_ = kMaxFields;
+            done();
             return pastBreak(i + 1);
           }
         }
@@ -146,6 +187,7 @@ std::size_t TJwwReader::SplitUnits(const Ch* s, std::size_t len) {
   }
   ends_[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
   n_ = cur + 1;
+  done();
   return next;
 }
 

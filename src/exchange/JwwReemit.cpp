@@ -287,7 +287,7 @@ void TJwwReemitAccess::SendEntLineP(TJGdata& g, int32_t idx, int32_t pos, int32_
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                        int32_t a8) {
   const TJwwOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
-  if (Zusun) SendMem(u"bz");
+  if (Zusun) SendAscii("bz");
   // Only the entries the order list really holds, whatever EntN says.
   const int32_t total = EntNo.Clamp(EntN);
   for (int32_t i = 0; i < total; ++i) {
@@ -320,7 +320,7 @@ struct CurveLine {
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                         int32_t a8) {
   const TJwwOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
-  if (Zusun) SendMem(u"bz");
+  if (Zusun) SendAscii("bz");
   int32_t crv = 0;
   int32_t n = 0;
   bool aborted = false;

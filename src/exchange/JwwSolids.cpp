@@ -7,48 +7,51 @@
 
 namespace jw {
 
-using writer::Numbers;
+namespace {
+
+// A circular solid's line: its seven numbers, then its code as an integer.
+char* PutRound(char* p, std::initializer_list<double> values, int32_t cod) {
+  p = writer::PutNumbers(p, values);
+  *p++ = ' ';
+  return writer::PutInt(p, cod);
+}
+
+}  // namespace
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
   if (!writer::Solid2Draws(x1, y1, x2, y2)) return;
-  SendMem(Numbers(u"sl ", {x1, y1, x2, y2}));
+  SendNumbers("sl ", {x1, y1, x2, y2});
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (!writer::Solid3Draws(x1, y1, x2, y2, x3, y3)) return;
-  SendMem(Numbers(u"sl ", {x1, y1, x2, y2, x3, y3}));
+  SendNumbers("sl ", {x1, y1, x2, y2, x3, y3});
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) {
   const writer::SolidShape s = writer::Solid4Shape(x1, y1, x2, y2, x3, y3, x4, y4);
   if (s.n == 3) return S_Solid3(s.x[0], s.y[0], s.x[1], s.y[1], s.x[2], s.y[2]);
-  if (s.n == 4) SendMem(Numbers(u"sl ", {x1, y1, x2, y2, x3, y3, x4, y4}));
+  if (s.n == 4) SendNumbers("sl ", {x1, y1, x2, y2, x3, y3, x4, y4});
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
   if (!writer::RoundSolidDraws(r, h, cod, true)) return;
-  std::u16string s = Numbers(u"sc ", {x, y, r, h, ka, sa, da});
-  s.push_back(u' ');
-  AppendIntText(s, cod);
-  SendMem(std::move(s));
+  CloseEntry(PutRound(writer::PutAscii(OpenEntry(3 + 8 * writer::kNumberRoom), "sc "), {x, y, r, h, ka, sa, da}, cod));
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
   if (!writer::RoundSolidDraws(r, h, cod, false)) return;
-  std::u16string s = Numbers(u"se ", {x, y, r, h, ka, sa, da});
-  s.push_back(u' ');
-  AppendIntText(s, cod);
-  SendMem(std::move(s));
+  CloseEntry(PutRound(writer::PutAscii(OpenEntry(3 + 8 * writer::kNumberRoom), "se "), {x, y, r, h, ka, sa, da}, cod));
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
   if (!writer::RingDraws(r, h, ri)) return;
-  SendMem(Numbers(u"so ", {x, y, r, h, ka, sa, da, ri}));
+  SendNumbers("so ", {x, y, r, h, ka, sa, da, ri});
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
   if (!writer::RingDraws(r, h, ri)) return;
-  SendMem(Numbers(u"sg ", {x, y, r, h, ka, sa, da, ri}));
+  SendNumbers("sg ", {x, y, r, h, ka, sa, da, ri});
 }
 
 }  // namespace jw

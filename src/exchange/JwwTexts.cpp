@@ -6,35 +6,35 @@
 
 namespace jw {
 
-namespace {
-
 // The head ends with a blank and the opening quote; the file writer puts the
 // text entry that follows directly behind it on the same line.
-std::u16string Head(std::u16string_view key, double x1, double y1, double x2, double y2) {
-  std::u16string s(key);
-  s.push_back(u' ');
-  s += writer::Numbers(u"", {x1, y1, x2, y2});
-  s += u" \"";
-  return s;
+void TJGdata::SendTextHead(std::u16string_view key, double x1, double y1, double x2, double y2) {
+  char* p = OpenEntry(key.size() + 3 + 4 * writer::kNumberRoom);
+  for (const char16_t c : key) *p++ = static_cast<char>(c);
+  *p++ = ' ';
+  p = writer::PutNumbers(p, {x1, y1, x2, y2});
+  *p++ = ' ';
+  *p++ = '"';
+  CloseEntry(p);
 }
-
-}  // namespace
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) {
   if (!writer::TextDraws(x2, y2, m)) return;
-  SendMem(Head(TextKey(no), x1, y1, x2, y2));
-  SendMem(writer::StripControls(m));
+  SendTextHead(TextKey(no), x1, y1, x2, y2);
+  SendText({}, m, true);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
                     const std::u16string& m) {
   if (!writer::DimDraws(lx1, ly1, lx2, ly2, tx2, ty2)) return;
-  std::u16string t = writer::StripControls(writer::DimensionText(lx1, ly1, lx2, ly2, m));
-  SendMem(u"msg");
-  SendMem(writer::Numbers(u"", {lx1, ly1, lx2, ly2}));
-  // A dimension's text is always of kind 2.
-  SendMem(Head(TextKey(2), tx1, ty1, tx2, ty2));
-  SendMem(std::move(t));
+  SendAscii("msg");
+  SendNumbers({}, {lx1, ly1, lx2, ly2});
+  // A dimension's text is always of kind 2; a blank one is its measured length.
+  SendTextHead(TextKey(2), tx1, ty1, tx2, ty2);
+  if (writer::IsBlankText(m))
+    SendNumbers({}, {DimensionLength(lx1, ly1, lx2, ly2)});
+  else
+    SendText({}, m, true);
 }
 
 }  // namespace jw

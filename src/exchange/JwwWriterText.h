@@ -1,8 +1,11 @@
 // Helpers shared by the command writer's files and the store (not part of the
 // public interface).
 #pragma once
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -13,22 +16,35 @@ namespace jw::writer {
 
 // A text argument must never start a new line in the answer, or it could
 // smuggle commands into what the host executes: control characters go.
-inline std::u16string StripControls(std::u16string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
-  for (char16_t c : s)
-    if (c >= u' ') out.push_back(c);
-  return out;
-}
+inline bool IsControl(char16_t c) { return c < u' '; }
 
 // A text that is not a text head must not end with the quote that makes the
 // file writer join the next entry to its line: the host would read that
 // command as part of the text. Control characters go as above, then every
-// double quote at the end.
-inline std::u16string StandaloneText(std::u16string_view s) {
-  std::u16string out = StripControls(s);
-  while (!out.empty() && out.back() == u'"') out.pop_back();
-  return out;
+// double quote at the end. This is where the kept part of s ends: behind its
+// last character that is neither.
+inline size_t StandaloneEnd(std::u16string_view s) {
+  size_t k = s.size();
+  while (k > 0 && (IsControl(s[k - 1]) || s[k - 1] == u'"')) --k;
+  return k;
+}
+
+// s without its control characters equals t.
+inline bool SameWithoutControls(std::u16string_view s, std::u16string_view t) {
+  size_t j = 0;
+  for (char16_t c : s) {
+    if (IsControl(c)) continue;
+    if (j == t.size() || t[j] != c) return false;
+    ++j;
+  }
+  return j == t.size();
+}
+
+// out := s without its control characters (in out's own storage).
+inline void AssignWithoutControls(std::u16string& out, std::u16string_view s) {
+  out.clear();
+  for (char16_t c : s)
+    if (!IsControl(c)) out.push_back(c);
 }
 
 // The one tolerance of the drawing commands and the appends that refuse what
@@ -54,7 +70,12 @@ inline bool CircleDraws(double r) { return r > kTol; }
 
 inline bool ArcDraws(double r, double h) { return r > kTol && std::fabs(h) > kTol; }
 
-inline bool IsBlankText(std::u16string_view m) { return RemoveSpaces(m).empty(); }
+// Nothing that RemoveSpaces would keep.
+inline bool IsBlankText(std::u16string_view m) {
+  for (char16_t c : m)
+    if (c > u' ' && c != u'\u3000') return false;
+  return true;
+}
 
 inline bool TextDraws(double x2, double y2, const std::u16string& m) {
   return !(IsZero(x2) && IsZero(y2)) && !IsBlankText(m);
@@ -111,19 +132,40 @@ inline bool RingDraws(double r, double h, double ri) {
   return r > kTol && ri > kTol && ri < r - kTol && std::fabs(h) > kTol;
 }
 
-// key (may be empty) followed by the values, separated by single blanks.
-// Built in a reused buffer and returned at its exact size: a million stored
-// lines should not each keep the slack of a growing string.
-inline std::u16string Numbers(const char16_t* key, std::initializer_list<double> values) {
-  thread_local std::u16string s;
-  s.assign(key);
+// ---- number texts straight into the command buffer ----
+// Each Put writes at p and returns the end of what it wrote.
+
+// Room enough for any number FloatToText prints, with a blank.
+inline constexpr size_t kNumberRoom = 32;
+
+char* PutFloat(char* p, double v);  // JwwCore.cpp
+
+inline char* PutInt(char* p, int32_t v) { return std::to_chars(p, p + 12, v).ptr; }
+
+// As an unsigned 32-bit upper-case hexadecimal number.
+inline char* PutHex(char* p, int32_t v) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const uint32_t u = static_cast<uint32_t>(v);
+  int n = 1;
+  while (n < 8 && (u >> (4 * n)) != 0) ++n;
+  for (int k = n - 1; k >= 0; --k) *p++ = kDigits[(u >> (4 * k)) & 0xF];
+  return p;
+}
+
+inline char* PutAscii(char* p, std::string_view s) {
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());
+  return p + s.size();
+}
+
+// The values separated by single blanks.
+inline char* PutNumbers(char* p, std::initializer_list<double> values) {
   bool first = true;
   for (double v : values) {
-    if (!first) s.push_back(u' ');
+    if (!first) *p++ = ' ';
     first = false;
-    AppendFloatText(s, v);
+    p = PutFloat(p, v);
   }
-  return std::u16string(s);
+  return p;
 }
 
 }  // namespace jw::writer

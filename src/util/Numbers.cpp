@@ -109,7 +109,7 @@ NumberResult<double> ReadFloatBody(const char16_t* const first, const char16_t* 
   uint64_t m = 0;
   const char16_t* const mantissa = p;
   while (p < end && IsDigit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - u'0');
-  std::ptrdiff_t digits = p - mantissa;
+  int64_t digits = p - mantissa;
   int64_t e10 = 0;
   if (p < end && *p == u'.') {
     const char16_t* const fraction = ++p;

@@ -14,6 +14,7 @@
 #endif
 
 #include "jw/JwwGaibu.h"
+#include "jw/JwwReader.h"
 #include "jwcx.h"
 #include "report.h"
 #include "jw/Platform.h"
@@ -178,10 +179,11 @@ class SendProgress {
   int shown_ = -1;
 };
 
-int64_t CountLines(std::string_view bytes) {
-  int64_t n = 0;
-  for (const char c : bytes) n += (c == '\n');
-  return n;
+// Whether the file may hold more than kProgressEntities entities: an entity
+// line takes at least 7 bytes ("pt 0 0" and its line break).
+bool LooksLarge(const std::string& path) {
+  jw::FileReader f;
+  return f.Open(ToPath(path)) == jw::ReadStatus::Ok && f.SizeHint() > 7 * static_cast<uint64_t>(kProgressEntities);
 }
 
 }  // namespace
@@ -193,16 +195,14 @@ int ReemitCommand(const Args& args) {
   const bool terminal = StderrIsTerminal();
   using Clock = std::chrono::steady_clock;
 
-  std::string bytes;
-  if (const jw::ReadStatus read = jw::ReadFileBytes(ToPath(opt.exchange), bytes); read != jw::ReadStatus::Ok)
-    return Fail("reemit", opt.exchange, ReadFailure(read), kExitRefused);
-
-  if (terminal && CountLines(bytes) > kProgressEntities) Say("loading " + opt.exchange + "\n");
+  // Loaded as the tool loads it, a block at a time: the file's bytes are
+  // never all held beside the store and the answer.
+  if (terminal && LooksLarge(opt.exchange)) Say("loading " + opt.exchange + "\n");
   auto t0 = Clock::now();
   jw::TJGdata data;
-  data.LoadTempBytes(bytes);
+  if (const jw::ReadStatus read = jw::TJwwReader(data).LoadFile(ToPath(opt.exchange)); read != jw::ReadStatus::Ok)
+    return Fail("reemit", opt.exchange, ReadFailure(read), kExitRefused);
   data.S_Init();
-  std::string().swap(bytes);
   const bool show = terminal && data.EntN > kProgressEntities;
   if (show) Say("loaded " + IntText(data.EntN) + " entities (" + Seconds(Clock::now() - t0) + ")\n");
 
@@ -228,7 +228,8 @@ int ReemitCommand(const Args& args) {
 
   t0 = Clock::now();
   if (show) Say("writing " + opt.answer + "\n");
-  const std::string answer = data.AnswerBytes();
+  std::string scratch;
+  const std::string_view answer = data.AnswerBytes(scratch);
   if (!jw::WriteFileAtomic(ToPath(opt.answer), answer)) return Fail("reemit", opt.answer, kWriteFailure, kExitFailed);
   if (show) Say("wrote " + IntText(static_cast<int64_t>(answer.size())) + " bytes (" + Seconds(Clock::now() - t0) + ")\n");
   return 0;

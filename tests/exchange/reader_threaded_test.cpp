@@ -1,0 +1,111 @@
+// Large files are split on a second thread while the records are read on
+// the caller's: the store must come out as the one-thread load from memory
+// makes it, byte for byte, whatever the encoding and wherever batches end.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "jw/JwwReader.h"
+#include "gen_exchange.h"
+#include "jw/Platform.h"
+#include "reader_support.h"
+#include "support/TestSupport.h"
+
+using namespace reader_test;
+
+namespace {
+
+// What a load leaves: the header, the layers, the counts, every line
+// record exactly, and the answer that sends every entity back singly and
+// with curves as polylines.
+std::string Snapshot(jw::TJGdata& g, const jw::TJwwReader& r) {
+  std::string s = "lines " + std::to_string(r.LineCount()) + " encoding " +
+                  std::to_string(static_cast<int>(r.Encoding())) + " moji " + std::to_string(g.MojiCode) + "\n";
+  const auto num = [&](double v) { s.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  num(g.Jikukaku);
+  for (double v : g.LGrpScale) num(v);
+  num(g.ZumenXsize), num(g.ZumenYsize), num(g.AreaX1), num(g.AreaY2);
+  for (int32_t v : g.RGB) s += std::to_string(v) + ",";
+  s += U8(g.ZumenFile) + "|" + U8(g.CurFont) + "|";
+  for (int32_t i = 0; i < 16; ++i) s += U8(g.LGrpName[i]) + "," + std::to_string(g.LGrpStat[i]) + ";";
+  for (int32_t i = 0; i < 256; ++i) s += U8(g.LayName[i]) + "," + std::to_string(g.LayStat[i]) + ";";
+  for (int32_t i = 0; i < g.IPointN; ++i) num(g.IPoints[i].x), num(g.IPoints[i].y);
+  for (int32_t n : {g.EntN, g.EntLineN, g.EntCircN, g.EntArcN, g.EntTextN, g.EntPntN, g.EntMarkN, g.EntDimN,
+                    g.EntBlkN, g.EntSld2N, g.EntSld3N, g.EntSld4N, g.EntSldCN, g.EntSldEN, g.EntSldON, g.EntSldGN})
+    s += std::to_string(n) + " ";
+  for (int32_t i = 0; i < g.EntN; ++i) s += std::to_string(g.EntNo[i].yn) + ":" + std::to_string(g.EntNo[i].no) + " ";
+  for (int32_t i = 0; i < g.EntLineN; ++i) {
+    const jw::TJwwEntLine& e = g.EntLine[i];
+    for (int32_t v : {e.att.IPNo, e.att.LGrp, e.att.Lay, e.att.Col, e.att.Ltp, e.att.Wid, e.att.Attr, e.CrvNo})
+      s += std::to_string(v) + ",";
+    num(e.x1), num(e.y1), num(e.x2), num(e.y2);
+  }
+  g.S_Init();
+  g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+  return s + g.AnswerBytes();
+}
+
+TEST(ReaderThreaded, LargeFilesLoadAsFromMemory) {
+  // Numbers at the edges of the plainest form, read the quick way or not.
+  std::string forms;
+  for (const char* x : {"5.", ".5", "-0", "-0.0", "-", ".", "-.", "0", "0000000000000001", "9007199254740992",
+                        "9007199254740993", "9007199254740.993", "-9999999999999.999", "-9999999999999999", "1234567890.123456", "123456789012345.6",
+                        "0.00000000000001", "0.000000000000001", "1.2.3", "1e5", "+1", "-.5", "1-", "12a",
+                        "\xD9\xA1", "0.1", "2.675", "-1234.5678"})
+    forms += std::string(x) + " " + x + " 1 " + x + "\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"number forms", gen::ExchangeFile(110000, false) + forms + forms},
+      {"UTF-8", gen::ExchangeFile(150000, false)},
+      {"CP932", gen::ExchangeFile(150000, true)},
+      {"polylines", gen::PolylineFile(25000, false)},
+      // A text far longer than a batch, between ordinary lines.
+      {"long text", gen::ExchangeFile(60000, false) + "ch 1 2 3 4 \"" + std::string(700000, 'x') + "\r\n" +
+                        gen::ExchangeFile(60000, false, 7).substr(3)},
+      // Lines after a UTF-16 mark: decoded a piece at a time.
+      {"UTF-16LE", [] {
+         const std::u16string text = U(gen::ExchangeFile(60000, false).substr(3));
+         std::string b = "\xFF\xFE";
+         for (char16_t c : text) b += static_cast<char>(c & 0xFF), b += static_cast<char>(c >> 8);
+         return b;
+       }()},
+  };
+  const jwtest::ScratchDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(c.bytes.size(), jw::TJwwReader::kThreadedBytes);
+    jwtest::WriteBytes(dir / "JWC_TEMP.TXT", c.bytes);
+
+    jw::TJGdata fromFile;
+    jw::TJwwReader file(fromFile);
+    ASSERT_EQ(file.LoadFile(jwtest::U16(dir / "JWC_TEMP.TXT")), jw::ReadStatus::Ok);
+    jw::TJGdata fromMemory;
+    jw::TJwwReader memory(fromMemory);
+    memory.LoadBytes(c.bytes);
+
+    ASSERT_GT(fromMemory.EntN, 50000);
+    const std::string expected = Snapshot(fromMemory, memory);
+    const std::string got = Snapshot(fromFile, file);
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "first difference at byte "
+                                 << std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+  }
+}
+
+// After a load on two threads, the reader splits as before.
+TEST(ReaderThreaded, TheReaderSplitsItsOwnLinesAfterwards) {
+  const jwtest::ScratchDir dir;
+  jwtest::WriteBytes(dir / "JWC_TEMP.TXT", gen::ExchangeFile(150000, false));
+  jw::TJGdata g;
+  jw::TJwwReader r(g);
+  ASSERT_EQ(r.LoadFile(jwtest::U16(dir / "JWC_TEMP.TXT")), jw::ReadStatus::Ok);
+  EXPECT_EQ(r.Split(u"ci 1 2 3"), 4);
+  EXPECT_EQ(r.Field(3), u"3");
+  EXPECT_EQ(r.Classify(), jw::TJwwRecord::Circle);
+}
+
+}  // namespace
