@@ -314,8 +314,10 @@ bool TJwwReader::LoadThreaded(FileReader& f, ReadStatus& status) {
         split.base_ = 0;
         read = split.SplitFile(f, [&] {
           const auto n = static_cast<std::size_t>(split.n_);
+#if defined(__x86_64__) || defined(_M_X64)
           // Units before the line that may be read with it (QuickReal).
           const std::size_t before = split.base_;
+#endif
           for (std::size_t k = 0; k < n; ++k) {
             b->ends.push_back(split.ends_[k]);
             const uint32_t from = k == 0 ? 0 : split.ends_[k - 1], end = split.ends_[k];

@@ -292,7 +292,8 @@ struct Cp932Table {
         ADD_FAILURE() << "cp932_table.bin is cut short";
         return 0;
       }
-      const unsigned v = static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+      const unsigned v = static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
+                         static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
       at += 2;
       return v;
     };
