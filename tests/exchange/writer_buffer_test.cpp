@@ -69,32 +69,7 @@ TEST(WriterBuffer, EntriesReadBackAsGiven) {
   EXPECT_FALSE(g.t_Mem.Valid(g.t_Mem.Length()));
 }
 
-TEST(WriterBuffer, AnswerFollowsTheEntriesInBothEncodings) {
-  struct Row {
-    const char* name;
-    std::vector<std::u16string> entries;
-    bool utf8;
-    std::string bytes;
-  };
-  const Row rows[] = {
-      {"unpaired surrogates in UTF-8 are U+FFFD",
-       {u"ch 0 0 1 0 \"", u"a\xD800" u"b", u"\xDC00"},
-       true,
-       "\xEF\xBB\xBF"
-       "ch 0 0 1 0 \"a\xEF\xBF\xBD"
-       "b\r\n\xEF\xBF\xBD\r\n"},
-      {"unpaired surrogates in the ANSI code page are ?", {u"ch 0 0 1 0 \"", u"a\xD800" u"b"}, false,
-       "ch 0 0 1 0 \"a?b\r\n"},
-      {"a pair is one character", {u"\xD83D\xDE00"}, true, "\xEF\xBB\xBF\xF0\x9F\x98\x80\r\n"},
-      {"ASCII only in the ANSI code page", {u"lc1", u"ch 0 0 1 0 \"", u"t"}, false, "lc1\r\nch 0 0 1 0 \"t\r\n"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    TJGdata g;
-    g.MojiCode = r.utf8;
-    for (const auto& e : r.entries) g.SendMem(e);
-    EXPECT_EQ(g.AnswerBytes(), r.bytes);
-  }
+TEST(WriterBuffer, TrickyEntriesGiveTheRulesAnswerInBothEncodings) {
   // Every tricky entry, in both encodings, as the rule builds it.
   for (const bool utf8 : {true, false}) {
     SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");

@@ -294,7 +294,16 @@ TEST(WriterCore, AnswerBytes) {
       {"full-width font and half-width kana in the ANSI code page",
        {u"cn\"$ＭＳ ゴシック", u"ｱ"},
        false,
-       "cn\"$\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E\r\n\xB1\r\n"},
+       "cn\"$\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E\r\n\xB1\r\n"},      {"unpaired surrogates in UTF-8 are U+FFFD",
+       {u"ch 0 0 1 0 \"", u"a\xD800" u"b", u"\xDC00"},
+       true,
+       "\xEF\xBB\xBF"
+       "ch 0 0 1 0 \"a\xEF\xBF\xBD"
+       "b\r\n\xEF\xBF\xBD\r\n"},
+      {"unpaired surrogates in the ANSI code page are ?", {u"ch 0 0 1 0 \"", u"a\xD800" u"b"}, false,
+       "ch 0 0 1 0 \"a?b\r\n"},
+      {"a pair is one character", {u"\xD83D\xDE00"}, true, "\xEF\xBB\xBF\xF0\x9F\x98\x80\r\n"},
+      {"ASCII only in the ANSI code page", {u"lc1", u"ch 0 0 1 0 \"", u"t"}, false, "lc1\r\nch 0 0 1 0 \"t\r\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

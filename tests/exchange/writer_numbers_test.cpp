@@ -12,20 +12,13 @@
 #include <vector>
 
 #include "exchange/JwwWriterText.h"
+#include "gen_exchange.h"
 #include "jw/MyFunc.h"
 #include "jw/Utf.h"
 
 namespace {
 
-struct Rng {
-  uint64_t s;
-  uint64_t Next() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-};
+using gen::Rng;  // the generator the benchmark files come from
 
 std::string Written(double v) {
   char buf[64];
