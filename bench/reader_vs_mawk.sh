@@ -15,12 +15,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
+# shellcheck source=bench/timing.sh
+source bench/timing.sh
 
-for tool in mawk /usr/bin/time; do
-  if ! command -v "$tool" >/dev/null; then
-    apt-get install -y mawk time >/dev/null
-  fi
-done
 if [[ -z "${BUILD:-}" ]]; then
   cmake --preset linux >/dev/null
   BUILD=build/linux
@@ -34,8 +31,6 @@ trap 'rm -rf "$work"' EXIT
 "$BUILD/bench/gen_exchange" "$work/utf8.txt"
 "$BUILD/bench/gen_exchange" "$work/cp932.txt" --cp932
 
-# shellcheck source=bench/timing.sh
-source bench/timing.sh
 
 for name in utf8 cp932; do
   for ((r = 0; r < runs; r++)); do

@@ -1,5 +1,11 @@
-# Timing helpers for the bench scripts, sourced with $work set to their
-# scratch folder.
+# Timing helpers for the bench scripts; run and median use $work, the
+# sourcing script's scratch folder. mawk and GNU time are installed if missing.
+
+for tool in mawk /usr/bin/time; do
+  if ! command -v "$tool" >/dev/null; then
+    apt-get install -y mawk time >/dev/null
+  fi
+done
 
 # run NAME COMMAND...: one timed run, appending "wall cpu peak_kb" to NAME.
 run() {
