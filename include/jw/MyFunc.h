@@ -27,8 +27,8 @@ void AppendFloatText(std::u16string& out, double v);
 
 void RotatePoint(double& ox, double& oy, double x, double y, double cx, double cy, double ang);
 double PointDistance(double x1, double y1, double x2, double y2);
-// The distance rounded half up to a multiple of 1e-10, as the nearest
-// double: the measured length a dimension is labelled with.
+// PointDistance's Double rounded half up to a multiple of 1e-10, as the
+// nearest double: the measured length a dimension is labelled with.
 double DimensionLength(double x1, double y1, double x2, double y2);
 
 int32_t TextLength(std::u16string_view s);

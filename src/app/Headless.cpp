@@ -205,10 +205,10 @@ std::u16string HeadlessHelp() {
          u"  3  the answer was written but the preview could not be\n"
          u"\n"
          u"Examples:\n"
-         u"  t638 --width 100 --height 50 --place 中中 --exchange JWC_TEMP.TXT\n"
-         u"  t638 --width 12.5 --height 0.25 --unit paper --place 6 --register --cancel\n"
-         u"  t638 --select 0 --ok\n"
-         u"  t638 --delete 2 --cancel\n";
+         u"  t638 --width 100 --height 50 --place 中中 --exchange JWC_TEMP.TXT --settings t638.dat\n"
+         u"  t638 --width 12.5 --height 0.25 --unit paper --place 6 --register --cancel --settings t638.dat\n"
+         u"  t638 --select 0 --ok --settings t638.dat\n"
+         u"  t638 --delete 2 --cancel --settings t638.dat\n";
 }
 
 int RunHeadless(const std::vector<std::u16string>& args, const HeadlessOutput& io) {

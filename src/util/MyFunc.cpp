@@ -304,12 +304,13 @@ double PointDistance(double x1, double y1, double x2, double y2) {
 }
 
 double DimensionLength(double x1, double y1, double x2, double y2) {
-  const Length len = ExactLength(x1, y1, x2, y2);
-  if (!len.finite) return static_cast<double>(len.v.hi);
-  // p = length * 1e10 (1e10 is exact in any long double).
+  // The label rounds the Double that PointDistance returns, not the exact
+  // length: the two differ in the last place and can straddle a step.
+  const double d = PointDistance(x1, y1, x2, y2);
+  if (!std::isfinite(d)) return d;
+  // p = d * 1e10 exactly (1e10 is exact in any long double).
   constexpr LD kTen10 = 1e10L;
-  const Pair hp = TwoProd(std::ldexp(len.v.hi, len.scale), kTen10);
-  const Pair p = FastTwoSum(hp.hi, hp.lo + std::ldexp(len.v.lo, len.scale) * kTen10);
+  const Pair p = TwoProd(d, kTen10);
   // n = floor(p + 1/2), as nh + nl.
   constexpr LD kWhole = static_cast<LD>(std::uint64_t{1} << 63);  // from here on every hi is whole
   LD nh, nl = 0;

@@ -142,6 +142,15 @@ TEST_F(HeadlessTest, HelpExplainsWithExamplesAndTouchesNothing) {
   EXPECT_NE(r.out.find("usage: t638"), std::string::npos);
   EXPECT_NE(r.out.find("Examples:"), std::string::npos);
   EXPECT_NE(r.out.find("--delete N"), std::string::npos);
+  // A copied example must not write a settings file beside the binary.
+  const std::string examples = r.out.substr(r.out.find("Examples:"));
+  size_t count = 0;
+  for (size_t at = examples.find("\n  t638 "); at != std::string::npos; at = examples.find("\n  t638 ", at + 1)) {
+    const std::string line = examples.substr(at + 1, examples.find('\n', at + 1) - at - 1);
+    EXPECT_NE(line.find("--settings "), std::string::npos) << line;
+    ++count;
+  }
+  EXPECT_GT(count, 0u);
   EXPECT_FALSE(fs::exists(Settings()));
   EXPECT_FALSE(fs::exists(Exchange()));
 }

@@ -1,5 +1,5 @@
-// The measured length a dimension is labelled with, through S_Dim and A_Dim,
-// against exact labels (tests/fixtures/geometry/distance.txt, made by
+// The measured length a dimension is labelled with, through S_Dim and A_Dim:
+// PointDistance's Double rounded to a multiple of 1e-10, against exact labels (tests/fixtures/geometry/distance.txt, made by
 // make_distance.py with rational arithmetic).
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ std::vector<Row> Rows() {
 
 bool NoLength(const Row& r) { return std::fabs(r.x2 - r.x1) < 1e-10 && std::fabs(r.y2 - r.y1) < 1e-10; }
 
-TEST(DimensionLength, SDimWritesTheExactLengthRounded) {
+TEST(DimensionLength, SDimWritesTheRoundedPointDistance) {
   const auto rows = Rows();
   ASSERT_GT(rows.size(), 2000u) << "distance.txt is missing or cut short";
   for (const Row& r : rows) {
@@ -60,7 +60,7 @@ TEST(DimensionLength, SDimWritesTheExactLengthRounded) {
   }
 }
 
-TEST(DimensionLength, ADimStoresTheExactLengthRounded) {
+TEST(DimensionLength, ADimStoresTheRoundedPointDistance) {
   const auto rows = Rows();
   ASSERT_GT(rows.size(), 2000u) << "distance.txt is missing or cut short";
   for (const Row& r : rows) {
