@@ -41,6 +41,6 @@ endforeach()
 # jwcx itself: the exit statuses are documented, and an unknown command is a
 # failure line like any other, followed by the usage.
 jwcx_read_case(help CMD --help FILE ""
-               STDOUT "usage: jwcx COMMAND.*\nExit status:\n  0  done\n  1  [^\n]*\n.*  2  wrong usage")
+               STDOUT "usage: jwcx COMMAND.*\nExit status:\n  0  done[^\n]*\n  1  lint, check: [^\n]*\n  2  wrong usage.*\n  3  an output could not be written")
 jwcx_read_case(unknown_command CMD frob FILE ${jwcx_read_dir}/sample.txt RC 2
                STDERR "^jwcx: unknown command 'frob'\n\nusage: jwcx COMMAND")

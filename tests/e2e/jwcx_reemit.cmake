@@ -63,7 +63,7 @@ jwcx_reemit_case(missing_exchange IN ${store}/no-such-file.txt ARGS "{IN}|{OUT}"
                  STDERR "^jwcx reemit: [^\n]*no-such-file\\.txt: no such file\n$")
 jwcx_reemit_case(exchange_is_a_folder IN ${store} ARGS "{IN}|{OUT}" RC 2 NO_ANSWER
                  STDERR "^jwcx reemit: [^\n]*: not a file\n$")
-jwcx_reemit_case(answer_folder_missing IN ${store}/curves.txt ARGS "{IN}|{OUT}/no/such/folder" RC 1
+jwcx_reemit_case(answer_folder_missing IN ${store}/curves.txt ARGS "{IN}|{OUT}/no/such/folder" RC 3
                  STDERR "^jwcx reemit: [^\n]*no/such/folder: cannot be written\n$")
 
 # Progress needs a terminal: `script` gives the program one (native only).

@@ -77,14 +77,14 @@ jwcx_run_case(two_scripts SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--out|{OUT
               STDERR "more than one script" NATIVE)
 jwcx_run_case(missing_exchange SCRIPT ${jwcx_run_dir}/rectangle.jwcx IN ${jwcx_run_dir}/none.txt RC 2
               STDERR "^jwcx run: [^\n]*none\\.txt: no such file\n$")
-jwcx_run_case(unwritable_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx OUT missing/answer.txt RC 1
+jwcx_run_case(unwritable_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx OUT missing/answer.txt RC 3
               STDERR "^jwcx run: [^\n]*missing/answer\\.txt: cannot be written\n$")
 
 # Answers that are not regular files are written into, never replaced, and a
 # failed write never deletes them: a device that takes everything, one that
 # refuses everything, a FIFO with a reader, and Windows' own null device.
 jwcx_run_case(node_null SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE null)
-jwcx_run_case(node_full SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE full RC 1
+jwcx_run_case(node_full SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE full RC 3
               STDERR "^jwcx run: [^\n]*answer\\.txt: cannot be written\n$")
 jwcx_run_case(node_fifo SCRIPT ${jwcx_run_dir}/rectangle.jwcx NODE fifo EXPECT ${jwcx_run_dir}/rectangle.answer)
 jwcx_run_case(nul_device SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--out|NUL|{SCRIPT}" WINE)
@@ -93,7 +93,7 @@ jwcx_run_case(nul_device SCRIPT ${jwcx_run_dir}/rectangle.jwcx ARGS "--out|NUL|{
 # place; without one, nothing can be written.
 jwcx_run_case(locked_folder SCRIPT ${jwcx_run_dir}/rectangle.jwcx LOCK BEFORE "the host's exchange file, longer than the answer\r\n"
               EXPECT ${jwcx_run_dir}/rectangle.answer)
-jwcx_run_case(locked_folder_no_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx LOCK RC 1
+jwcx_run_case(locked_folder_no_answer SCRIPT ${jwcx_run_dir}/rectangle.jwcx LOCK RC 3
               STDERR "answer\\.txt: cannot be written")
 
 # Reals beyond a Double are script errors like any mistyped number; the text

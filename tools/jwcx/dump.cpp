@@ -318,7 +318,7 @@ int DumpCommand(const Args& args) {
     return Fail("dump", args[0], ReadFailure(read), kExitRefused);
   JsonWriter j(stdout);
   Dump(j, g);
-  if (!j.Finish()) return Fail("dump", "<stdout>", kWriteFailure, kExitRefused);
+  if (!j.Finish()) return Fail("dump", "<stdout>", kWriteFailure, kExitNotWritten);
   return kExitDone;
 }
 

@@ -109,8 +109,8 @@ int LintCommand(const Args& args) {
   jw::TJwwReader reader(g, &notes);
   if (const jw::ReadStatus read = reader.LoadFile(jw::Utf8ToUtf16(args[0])); read != jw::ReadStatus::Ok)
     return Fail("lint", args[0], ReadFailure(read), kExitRefused);
-  if (std::fflush(stdout) != 0) return Fail("lint", "<stdout>", kWriteFailure, kExitRefused);
-  return notes.Count() == 0 ? kExitDone : kExitFailed;
+  if (std::fflush(stdout) != 0) return Fail("lint", "<stdout>", kWriteFailure, kExitNotWritten);
+  return notes.Count() == 0 ? kExitDone : kExitFound;
 }
 
 }  // namespace jwcx

@@ -25,13 +25,7 @@ const char kUsage[] =
     "\n"
     "A failure is one line on standard error, 'jwcx COMMAND: FILE: reason' (the\n"
     "file left out when none is concerned), such as 'jwcx dump: a.txt: no such file'.\n"
-    "\n"
-    "Exit status:\n"
-    "  0  done\n"
-    "  1  an output could not be written (run: also a file a script reads or\n"
-    "     writes); lint: something was reported\n"
-    "  2  wrong usage, a wrong script, an input file that could not be read, or\n"
-    "     out of memory: nothing is written\n";
+    "\n";
 
 int Dispatch(const std::string& cmd, const jwcx::Args& rest) {
   if (cmd == "run") return jwcx::RunCommand(rest);
@@ -41,7 +35,7 @@ int Dispatch(const std::string& cmd, const jwcx::Args& rest) {
   if (cmd == "reemit") return jwcx::ReemitCommand(rest);
   if (cmd == "svg") return jwcx::SvgCommand(rest);
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
-    std::fputs(kUsage, stdout);
+    std::fputs((kUsage + jwcx::ExitStatusHelp()).c_str(), stdout);
     return 0;
   }
   return jwcx::Fail("", "", "unknown command '" + cmd + "'", jwcx::kExitRefused, std::string("\n") + kUsage);

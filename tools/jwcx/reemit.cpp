@@ -230,7 +230,7 @@ int ReemitCommand(const Args& args) {
   if (show) Say("writing " + opt.answer + "\n");
   std::string scratch;
   const std::string_view answer = data.AnswerBytes(scratch);
-  if (!jw::WriteFileAtomic(ToPath(opt.answer), answer)) return Fail("reemit", opt.answer, kWriteFailure, kExitFailed);
+  if (!jw::WriteFileAtomic(ToPath(opt.answer), answer)) return Fail("reemit", opt.answer, kWriteFailure, kExitNotWritten);
   if (show) Say("wrote " + IntText(static_cast<int64_t>(answer.size())) + " bytes (" + Seconds(Clock::now() - t0) + ")\n");
   return 0;
 }

@@ -14,6 +14,12 @@ std::string FailureLine(std::string_view cmd, std::string_view where, std::strin
   return line;
 }
 
+std::string ExitStatusHelp() {
+  std::string text = "Exit status:\n";
+  for (const ExitStatusRow& row : kExitStatuses) text.append("  ").append(std::to_string(row.status)).append("  ").append(row.meaning).append("\n");
+  return text;
+}
+
 int ExpectOneFile(std::string_view cmd, const std::vector<std::string>& args, const char* help) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(help, stdout);

@@ -13,10 +13,25 @@
 
 namespace jwcx {
 
-// Exit statuses, as 'jwcx --help' documents them.
+// The one table of exit statuses: every subcommand returns one of these and
+// 'jwcx --help' prints them. No status has two meanings.
 constexpr int kExitDone = 0;
-constexpr int kExitFailed = 1;  // an output could not be written (lint: something was reported)
-constexpr int kExitRefused = 2;  // wrong usage, a wrong script, an input not read, out of memory
+constexpr int kExitFound = 1;       // lint, check: something was reported
+constexpr int kExitRefused = 2;     // wrong usage, a wrong script, an input not read, out of memory
+constexpr int kExitNotWritten = 3;  // an output could not be written
+struct ExitStatusRow {
+  int status;
+  const char* meaning;
+};
+inline constexpr ExitStatusRow kExitStatuses[] = {
+    {kExitDone, "done; lint, check: nothing to report"},
+    {kExitFound, "lint, check: something was reported"},
+    {kExitRefused, "wrong usage, a wrong script, an input file that could not be read, or out of\n"
+                   "     memory: nothing is written"},
+    {kExitNotWritten, "an output could not be written (run: also a file a script reads or writes)"},
+};
+// The table as --help prints it.
+std::string ExitStatusHelp();
 
 // The line for a failure, with its line break.
 std::string FailureLine(std::string_view cmd, std::string_view where, std::string_view reason);

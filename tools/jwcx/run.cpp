@@ -99,9 +99,9 @@ int Run(const Args& args) {
   }
   for (const ScriptCall& c : calls) {
     std::string msg;
-    if (!c.run(g, msg)) return Fail("run", scriptName + ":" + std::to_string(c.line), c.name + ": " + msg, kExitFailed);
+    if (!c.run(g, msg)) return Fail("run", scriptName + ":" + std::to_string(c.line), c.name + ": " + msg, kExitNotWritten);
   }
-  if (!g.SaveTempFile(jw::Utf8ToUtf16(out))) return Fail("run", out, kWriteFailure, kExitFailed);
+  if (!g.SaveTempFile(jw::Utf8ToUtf16(out))) return Fail("run", out, kWriteFailure, kExitNotWritten);
   return kExitDone;
 }
 

@@ -131,7 +131,7 @@ int StatCommand(const Args& args) {
   out += " s\n";
 
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-    return Fail("stat", "<stdout>", kWriteFailure, kExitRefused);
+    return Fail("stat", "<stdout>", kWriteFailure, kExitNotWritten);
   return kExitDone;
 }
 

@@ -51,7 +51,7 @@ answer_is_folder)
   # The same with jwcx run, whose answer goes through the same writer.
   printf 'S_Line 0 0 1 1\n' >script.txt
   run jwcx "$JWCX" run --out JWC_TEMP.TXT script.txt
-  expect_rc 1 jwcx
+  expect_rc 3 jwcx
   expect_err jwcx "JWC_TEMP.TXT: cannot be written"
   [ -d JWC_TEMP.TXT ] && [ "$(cat JWC_TEMP.TXT/inside)" = keep ] || fail "jwcx run touched the folder"
   ;;
@@ -97,7 +97,7 @@ run_answer_full_disk)
   fill disk
   printf 'S_Line 0 0 1 1\nS_Text 0 0 0 1 0 "a text\n' >script.txt
   run jwcx "$JWCX" run --in "$HOST" --out disk/answer.txt script.txt
-  expect_rc 1 jwcx
+  expect_rc 3 jwcx
   expect_err jwcx "disk/answer.txt: cannot be written"
   [ ! -e disk/answer.txt ] || fail "the unwritable answer file was not deleted"
   no_temporaries disk
@@ -109,7 +109,7 @@ reemit_in_place_full_disk)
   for i in $(seq 1 3000); do echo "$i 0 $i 1"; done >disk/JWC_TEMP.TXT
   cp disk/JWC_TEMP.TXT original.txt
   run jwcx "$JWCX" reemit disk/JWC_TEMP.TXT disk/JWC_TEMP.TXT
-  expect_rc 1 jwcx
+  expect_rc 3 jwcx
   expect_err jwcx "disk/JWC_TEMP.TXT: cannot be written"
   same_file disk/JWC_TEMP.TXT original.txt
   no_temporaries disk
@@ -198,7 +198,7 @@ run_answer_fifo_reader_leaves)
   reader=$!
   run jwcx "$JWCX" run --out answer.fifo script.txt
   wait "$reader"
-  expect_rc 1 jwcx
+  expect_rc 3 jwcx
   expect_err jwcx "answer.fifo: cannot be written"
   [ -p answer.fifo ] || fail "the FIFO was deleted or replaced"
   [ "$(cat first.byte)" = 0 ] || fail "the reader did not get the answer's first byte"
@@ -263,7 +263,7 @@ answer_in_place_full_disk)
   fill disk
   for i in $(seq 1 3000); do echo "S_Line 0 0 $i 1"; done >script.txt
   run jwcx as_nobody "$JWCX" run --out disk/JWC_TEMP.TXT script.txt
-  expect_rc 1 jwcx
+  expect_rc 3 jwcx
   expect_err jwcx "disk/JWC_TEMP.TXT: cannot be written"
   [ -f disk/JWC_TEMP.TXT ] && [ ! -s disk/JWC_TEMP.TXT ] || fail "the answer was not left empty: $(stat -c %s disk/JWC_TEMP.TXT)"
   no_temporaries disk
