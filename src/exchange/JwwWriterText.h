@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "jw/MyFunc.h"
+#include "util/FloatWriter.h"
 
 namespace jw::writer {
 
@@ -138,8 +139,6 @@ inline bool RingDraws(double r, double h, double ri) {
 // Room enough for any number FloatToText prints, with a blank.
 inline constexpr size_t kNumberRoom = 32;
 
-char* PutFloat(char* p, double v);  // JwwCore.cpp
-
 inline char* PutInt(char* p, int32_t v) { return std::to_chars(p, p + 12, v).ptr; }
 
 // As an unsigned 32-bit upper-case hexadecimal number.
@@ -163,7 +162,7 @@ inline char* PutNumbers(char* p, std::initializer_list<double> values) {
   for (double v : values) {
     if (!first) *p++ = ' ';
     first = false;
-    p = PutFloat(p, v);
+    p = PutFloatText(p, v);
   }
   return p;
 }
