@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "jw/JwwGaibu.h"
+#include "exchange/JwwAppend.h"
 #include "exchange/JwwWriterText.h"
 #include "jw/Platform.h"
 
@@ -83,7 +84,7 @@ void TJGdata::DataInit() {
   Clear(EntSldE, EntSldEN);
   Clear(EntSldO, EntSldON);
   Clear(EntSldG, EntSldGN);
-  t_Mem.SetLength(0);
+  t_Mem.text_.SetLength(0);
   t_MemN = 0;
   Clear(t_PLine, t_PLineN);
   aCol = 0, aSCol = 0;
@@ -112,18 +113,18 @@ void TJGdata::DataFree() {
   EntSldE.SetLength(0);
   EntSldO.SetLength(0);
   EntSldG.SetLength(0);
-  t_Mem.SetLength(0);
+  t_Mem.text_.SetLength(0);
   t_PLine.SetLength(0);
 }
 
 void TJGdata::StopJwwGaibu() {
   t_MemN = 0;
-  t_Mem.SetLength(0);
+  t_Mem.text_.SetLength(0);
 }
 
 std::string_view TJGdata::AnswerBytes(std::string& scratch) const {
-  const int32_t n = t_MemN < 0 ? 0 : (t_MemN > t_Mem.Length() ? t_Mem.Length() : t_MemN);
-  return t_Mem.Answer(n, MojiCode, scratch);
+  const int32_t n = t_MemN < 0 ? 0 : (t_MemN > t_Mem.text_.Length() ? t_Mem.text_.Length() : t_MemN);
+  return t_Mem.text_.Answer(n, MojiCode, scratch);
 }
 
 std::string TJGdata::AnswerBytes() const {
@@ -165,9 +166,9 @@ void TJGdata::S_Comment(const std::u16string& s) {
 char* TJGdata::OpenEntrySlow(size_t room) {
   if (t_MemN < 0) t_MemN = 0;  // a caller may have written the count
   ++t_MemN;
-  if (t_MemN % 1000 == 1) t_Mem.SetLength(t_MemN + 999);
-  t_Mem.EnsureIndex(t_MemN - 1);
-  return t_Mem.Open(t_MemN - 1, room);
+  if (t_MemN % 1000 == 1) t_Mem.text_.SetLength(t_MemN + 999);
+  t_Mem.text_.EnsureIndex(t_MemN - 1);
+  return t_Mem.text_.Open(t_MemN - 1, room);
 }
 
 void TJGdata::SendAscii(std::string_view s) { CloseEntry(writer::PutAscii(OpenEntry(s.size()), s)); }
@@ -175,7 +176,7 @@ void TJGdata::SendAscii(std::string_view s) { CloseEntry(writer::PutAscii(OpenEn
 void TJGdata::SendText(std::string_view prefix, std::u16string_view s, bool withoutControls) {
   char* p = OpenEntry(prefix.size() + 3 * s.size());
   p = writer::PutAscii(p, prefix);
-  CloseEntry(t_Mem.PutUtf16(p, s, withoutControls));
+  CloseEntry(t_Mem.text_.PutUtf16(p, s, withoutControls));
 }
 
 void TJGdata::SendNumbers(std::string_view key, std::initializer_list<double> values) {

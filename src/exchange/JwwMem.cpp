@@ -1,4 +1,4 @@
-// The command buffer (JwwMem.h): the text, its blocks of entry ends, and the
+// The command buffer's storage (jw/detail/MemText.h): the text, its blocks of entry ends, and the
 // answer taken from it in either encoding.
 #include <cstdint>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "jw/JwwMem.h"
+#include "jw/detail/MemText.h"
 #include "exchange/JwwWriterText.h"
 #include "jw/Platform.h"
 
@@ -89,9 +89,11 @@ void AppendAnsiFromUtf8(std::string& out, std::string_view bytes, std::u16string
 
 }  // namespace
 
-TJwwMemBuffer::~TJwwMemBuffer() { Release(); }
+namespace detail {
 
-void TJwwMemBuffer::Release() {
+MemText::~MemText() { Release(); }
+
+void MemText::Release() {
   std::free(text_);
   text_ = nullptr;
   size_ = capacity_ = start_ = 0;
@@ -101,7 +103,7 @@ void TJwwMemBuffer::Release() {
   openHead_ = joining_ = wide_ = loneSurrogates_ = false;
 }
 
-void TJwwMemBuffer::SetLength(int32_t n) {
+void MemText::SetLength(int32_t n) {
   if (n <= 0) {
     Release();
     return;
@@ -114,7 +116,7 @@ void TJwwMemBuffer::SetLength(int32_t n) {
   length_ = n;
 }
 
-void TJwwMemBuffer::EnsureIndex(int32_t i) {
+void MemText::EnsureIndex(int32_t i) {
   if (i >= length_) SetLength(static_cast<int32_t>((static_cast<int64_t>(i) / kBlock + 1) * kBlock));
 }
 
@@ -123,7 +125,7 @@ void TJwwMemBuffer::EnsureIndex(int32_t i) {
 // mapped on its own, and growing it moves its pages instead of copying them
 // (a copy would hold the old and the new text at once). Untouched capacity
 // takes no memory.
-void TJwwMemBuffer::Reserve(size_t bytes) {
+void MemText::Reserve(size_t bytes) {
   if (bytes <= capacity_) return;
   constexpr size_t kFirst = size_t{4} << 10;
   constexpr size_t kSmall = size_t{1} << 20;
@@ -136,57 +138,57 @@ void TJwwMemBuffer::Reserve(size_t bytes) {
   if (cap >= kMapped) HintLargeBuffer(text_, cap);
 }
 
-void TJwwMemBuffer::Start() {
-  Reserve(kMark + 64);
-  std::memcpy(text_, kMarkedHq, kMark);
-  size_ = kMark;
+void MemText::Start() {
+  Reserve(kByteOrderMarkSize + 64);
+  std::memcpy(text_, kMarkedHq, kByteOrderMarkSize);
+  size_ = kByteOrderMarkSize;
 }
 
-char* TJwwMemBuffer::Open(int32_t i, size_t room) {
+char* MemText::Open(int32_t i, size_t room) {
   if (written_ > i) Truncate(i);
   while (written_ < i) Close(Begin(0));  // entries never written are empty
   return Begin(room);
 }
 
-void TJwwMemBuffer::CloseWide(Block& b, size_t end) {
+void MemText::CloseWide(Block& b, size_t end) {
   if (!b.wide) Widen(b, inBlock_);
   b.wide[static_cast<size_t>(inBlock_)] = end | (joining_ ? kWideJoined : 0);
 }
 
-void TJwwMemBuffer::Widen(Block& b, int32_t k) {
+void MemText::Widen(Block& b, int32_t k) {
   b.wide.reset(new uint64_t[kBlock]);
   for (int32_t j = 0; j < k; ++j)
     b.wide[static_cast<size_t>(j)] = (b.base + (b.end[j] & kOffset)) | ((b.end[j] & kJoined) != 0 ? kWideJoined : 0);
 }
 
-size_t TJwwMemBuffer::End(int32_t i) const {
+size_t MemText::End(int32_t i) const {
   const Block& b = *blocks_[Slot(i)];
   const int32_t k = i % kBlock;
   if (b.wide) return static_cast<size_t>(b.wide[static_cast<size_t>(k)] & ~kWideJoined);
   return static_cast<size_t>(b.base + (b.end[k] & kOffset));
 }
 
-bool TJwwMemBuffer::Joined(int32_t i) const {
+bool MemText::Joined(int32_t i) const {
   const Block& b = *blocks_[Slot(i)];
   const int32_t k = i % kBlock;
   return b.wide ? (b.wide[static_cast<size_t>(k)] & kWideJoined) != 0 : (b.end[k] & kJoined) != 0;
 }
 
-size_t TJwwMemBuffer::Start(int32_t i) const {
+size_t MemText::Start(int32_t i) const {
   if (i % kBlock == 0) return static_cast<size_t>(blocks_[Slot(i)]->base);
   return End(i - 1) + (Joined(i) ? 0 : 2);
 }
 
-std::string_view TJwwMemBuffer::Bytes(int32_t i) const {
+std::string_view MemText::Bytes(int32_t i) const {
   if (i < 0 || i >= written_) return {};
   const size_t from = Start(i);
   return std::string_view(text_ + from, End(i) - from);
 }
 
-void TJwwMemBuffer::Truncate(int32_t n) {
+void MemText::Truncate(int32_t n) {
   if (n >= written_) return;
   if (n <= 0) {
-    size_ = kMark;
+    size_ = kByteOrderMarkSize;
     openHead_ = false;
   } else {
     // The entry now last gets its line end back, should the next have joined it.
@@ -200,7 +202,7 @@ void TJwwMemBuffer::Truncate(int32_t n) {
   inBlock_ = n % kBlock;
 }
 
-char* TJwwMemBuffer::PutUtf16(char* p, std::u16string_view s, bool withoutControls) {
+char* MemText::PutUtf16(char* p, std::u16string_view s, bool withoutControls) {
   const char16_t* q = s.data();
   const char16_t* const end = q + s.size();
   auto* o = reinterpret_cast<unsigned char*>(p);
@@ -239,7 +241,7 @@ char* TJwwMemBuffer::PutUtf16(char* p, std::u16string_view s, bool withoutContro
   return reinterpret_cast<char*>(o);
 }
 
-std::u16string TJwwMemBuffer::operator[](int32_t i) const {
+std::u16string MemText::Entry(int32_t i) const {
   const std::string_view b = Bytes(i);
   std::u16string out;
   out.reserve(b.size());
@@ -248,15 +250,15 @@ std::u16string TJwwMemBuffer::operator[](int32_t i) const {
   return out;
 }
 
-std::string_view TJwwMemBuffer::Answer(int32_t count, bool utf8, std::string& scratch) const {
-  if (count <= 0) return std::string_view(kMarkedHq).substr(utf8 ? 0 : kMark);
+std::string_view MemText::Answer(int32_t count, bool utf8, std::string& scratch) const {
+  if (count <= 0) return std::string_view(kMarkedHq).substr(utf8 ? 0 : kByteOrderMarkSize);
   // The text is the answer as it stands unless an encoding has to change
   // bytes or a caller's count cuts the entries short or long.
   if (count == written_ && !loneSurrogates_ && (utf8 || !wide_))
-    return std::string_view(text_, size_).substr(utf8 ? 0 : kMark);
+    return std::string_view(text_, size_).substr(utf8 ? 0 : kByteOrderMarkSize);
   scratch.clear();
   scratch.reserve(size_ + 2 * static_cast<size_t>(count > written_ ? count - written_ : 0));
-  if (utf8) scratch.append(kMarkedHq, kMark);
+  if (utf8) scratch.append(kMarkedHq, kByteOrderMarkSize);
   std::u16string run;
   auto append = [&](std::string_view bytes) {
     if (utf8)
@@ -273,5 +275,13 @@ std::string_view TJwwMemBuffer::Answer(int32_t count, bool utf8, std::string& sc
   }
   return scratch;
 }
+
+void MemText::WidenOpenBlock() {
+  if (Slot(written_) >= blocks_.size()) return;
+  Block& b = *blocks_[Slot(written_)];
+  if (!b.wide) Widen(b, inBlock_);
+}
+
+}  // namespace detail
 
 }  // namespace jw

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "jw/JwwGaibu.h"
 #include "jw/MyFunc.h"
 #include "util/FloatWriter.h"
 
@@ -168,3 +169,19 @@ inline char* PutNumbers(char* p, std::initializer_list<double> values) {
 }
 
 }  // namespace jw::writer
+
+namespace jw {
+
+// The hot path of every command: within a block of entries, with the count
+// as the buffer left it, the next entry opens in place.
+inline char* TJGdata::OpenEntry(size_t room) {
+  if (t_MemN == t_Mem.text_.Written() && !t_Mem.text_.AtBlockStart()) {
+    ++t_MemN;
+    return t_Mem.text_.Begin(room);
+  }
+  return OpenEntrySlow(room);
+}
+
+inline void TJGdata::CloseEntry(char* end) { t_Mem.text_.Close(end); }
+
+}  // namespace jw
