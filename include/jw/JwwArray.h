@@ -1,17 +1,13 @@
 // A growable array with an explicit length, stored in blocks of 1000 so that
 // growing never moves or copies the entries already stored.
 #pragma once
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <new>
 #include <type_traits>
 #include <vector>
 
-#include "jw/Platform.h"
+#include "jw/detail/BlockStore.h"
 
 namespace jw {
 
@@ -59,101 +55,26 @@ class TJwwArray {
   }
 
  private:
-  // Small arrays take their first blocks from the ordinary heap. Large ones
-  // take the rest from slabs aligned for huge pages: filling a big store is
-  // otherwise dominated by first-touch page faults.
-  static constexpr size_t kOwnBlocks = 2;
-  static constexpr size_t kHugePage = size_t{2} << 20;
-  static constexpr size_t kBlockBytes = sizeof(T) * kBlock;
-  static constexpr size_t kSlabBlocks = std::max<size_t>(1, (4 * kHugePage) / kBlockBytes);
-  static constexpr size_t kSlabBytes = kSlabBlocks * kBlockBytes;
-  static constexpr size_t kSlabAlign = std::max<size_t>(kHugePage, alignof(T));
-
-  // Records of plain numbers whose empty value is all zero bytes are taken
-  // from zeroed memory and never written before they are stored: the system
-  // hands out fresh pages zeroed, so a block costs no memory until its
-  // entries are used, and nothing is zeroed twice. Others are built in place.
-  static constexpr bool kMaybeZero = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> &&
-                                     (std::is_aggregate_v<T> || std::is_scalar_v<T>);
-  static bool ZeroIsEmpty() {
-    if constexpr (!kMaybeZero) {
-      return false;
-    } else {
-      static const T empty{};  // static: its padding is zero too
-      static const bool zero = [] {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &empty, sizeof(T));
-        return std::all_of(bytes, bytes + sizeof(T), [](unsigned char b) { return b == 0; });
-      }();
-      return zero;
-    }
+  static detail::BlockShape Shape() {
+    return {sizeof(T) * kBlock, alignof(T), detail::ZeroIsEmpty<T>()};
   }
-
-  // Zeroed memory as operator new would give it: the new handler is asked
-  // when there is none, and std::bad_alloc thrown when it has no answer.
-  static void* AllocZeroed(size_t bytes) {
-    for (;;) {
-      if (void* p = std::calloc(bytes, 1)) return p;
-      const std::new_handler handler = std::get_new_handler();
-      if (handler == nullptr) throw std::bad_alloc();
-      handler();
-    }
-  }
-
-  struct Slab {
-    void* raw;
-    char* data;  // raw, aligned for huge pages
-  };
 
   void AddBlock() {
-    const bool zeroed = ZeroIsEmpty();
-    const size_t b = blocks_.size();
-    void* raw;
-    if (b < kOwnBlocks) {
-      raw = zeroed ? AllocZeroed(kBlockBytes) : ::operator new(kBlockBytes, std::align_val_t{alignof(T)});
-    } else {
-      const size_t s = (b - kOwnBlocks) / kSlabBlocks;
-      if (s == slabs_.size()) {
-        Slab slab;
-        if (zeroed) {
-          slab.raw = AllocZeroed(kSlabBytes + kSlabAlign);
-          const auto at = reinterpret_cast<std::uintptr_t>(slab.raw);
-          slab.data = static_cast<char*>(slab.raw) + ((kSlabAlign - at % kSlabAlign) % kSlabAlign);
-        } else {
-          slab.raw = ::operator new(kSlabBytes, std::align_val_t{kSlabAlign});
-          slab.data = static_cast<char*>(slab.raw);
-        }
-        HintLargeBuffer(slab.data, kSlabBytes);
-        slabs_.push_back(slab);
-      }
-      raw = slabs_[s].data + ((b - kOwnBlocks) % kSlabBlocks) * kBlockBytes;
-    }
-    T* block = static_cast<T*>(raw);
-    if (!zeroed) std::uninitialized_value_construct_n(block, kBlock);
+    const detail::BlockShape shape = Shape();
+    blocks_.reserve(blocks_.size() + 1);
+    T* block = static_cast<T*>(store_.Add(shape, blocks_.size()));
+    if (!shape.zeroed) std::uninitialized_value_construct_n(block, kBlock);
     blocks_.push_back(block);
   }
 
   void ReleaseLastBlock() {
-    const bool zeroed = ZeroIsEmpty();
-    const size_t b = blocks_.size() - 1;
     std::destroy_n(blocks_.back(), kBlock);
-    if (b < kOwnBlocks) {
-      if (zeroed)
-        std::free(blocks_.back());
-      else
-        ::operator delete(blocks_.back(), std::align_val_t{alignof(T)});
-    } else if ((b - kOwnBlocks) % kSlabBlocks == 0) {
-      if (zeroed)
-        std::free(slabs_.back().raw);
-      else
-        ::operator delete(slabs_.back().raw, std::align_val_t{kSlabAlign});
-      slabs_.pop_back();
-    }
+    store_.Release(Shape(), blocks_.size() - 1, blocks_.back());
     blocks_.pop_back();
   }
 
   std::vector<T*> blocks_;
-  std::vector<Slab> slabs_;
+  detail::BlockStore store_;
   int32_t length_ = 0;
 };
 

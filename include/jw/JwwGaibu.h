@@ -305,13 +305,15 @@ class TJGdata {
 
  private:
   friend class TJwwReader;
-  friend struct TJwwReemitAccess;  // dispatch to the private emitters (JwwReemitAccess.h)
+
+  // What follows is not API: the steps the commands share, defined in
+  // src/exchange (the inline ones in its headers).
 
   // ---- core ----
   void AddEntNo(int32_t yn, int32_t no);
   void GetWorkAttr(TJwwEntAttr& att) const;
   // Counts one more entry of an array and returns the new entry's index,
-  // growing by the block rule; never writes past the end.
+  // growing by the block rule (JwwAppend.h).
   template <class T>
   int32_t Grow(TJwwArray<T>& arr, int32_t& count);
   // Stores one more entity of a kind (JwwAppend.h).
@@ -322,17 +324,11 @@ class TJGdata {
 
   // ---- command buffer ----
   // Counts one more entry by the block rule and opens it with room for
-  // `room` bytes, returning where they go; CloseEntry ends it there.
-  char* OpenEntry(size_t room) {
-    // Within a block of entries, with the count as the buffer left it.
-    if (t_MemN == t_Mem.written_ && t_Mem.inBlock_ != 0) {
-      ++t_MemN;
-      return t_Mem.Begin(room);
-    }
-    return OpenEntrySlow(room);
-  }
+  // `room` bytes, returning where they go; CloseEntry ends it there
+  // (inline in JwwWriterText.h).
+  char* OpenEntry(size_t room);
   char* OpenEntrySlow(size_t room);
-  void CloseEntry(char* end) { t_Mem.Close(end); }
+  void CloseEntry(char* end);
   // One entry of ASCII text.
   void SendAscii(std::string_view s);
   // One entry: prefix (ASCII), then s, without its control characters when asked.
@@ -351,25 +347,6 @@ class TJGdata {
   int32_t MapLtp(int32_t ltp);
   int32_t ColToRGB(int32_t code);
 
-  // ---- per-kind re-emitters ----
-  void SendEntLine(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void SendEntLineP(int32_t idx, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
-                    int32_t wid);
-  void SendEntCirc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void SendEntArc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void SendEntText(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t mbs);
-  void SendEntPnt(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
-  void SendEntMark(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
-  void SendEntDim(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid, int32_t tcol,
-                  int32_t mbs);
-  void SendEntSld2(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
-  void SendEntSld3(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void SendEntSld4(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void SendEntSldC(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void SendEntSldE(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
-  void SendEntSldO(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void SendEntSldG(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-
   // ---- working attribute state ----
   bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true, w_FlgMjs = true,
        w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
@@ -382,14 +359,5 @@ class TJGdata {
   bool w_CrvFl = false, w_DimFl = false;
   int32_t w_PtCol = 1, w_SlCol = 0;
 };
-
-template <class T>
-int32_t TJGdata::Grow(TJwwArray<T>& arr, int32_t& count) {
-  if (count < 0) count = 0;  // a caller may have written a public count
-  ++count;
-  if (count % 1000 == 1) arr.SetLength(count + 999);
-  arr.EnsureIndex(count - 1);
-  return count - 1;
-}
 
 }  // namespace jw

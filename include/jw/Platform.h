@@ -96,9 +96,6 @@ std::string EncodeLines(const std::vector<std::u16string>& lines, bool utf8WithB
 // files or the replacement is rewritten in place when it is writable, and
 // left empty rather than holding part of the bytes if that fails.
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
-// Test seam: when set, WriteFileAtomic calls the hook with the temporary
-// file's name once that holds every byte, just before it replaces the target.
-void SetReplaceHook(std::function<void(const std::u16string& temporary)> hook);
 
 bool FileExistsSafe(const std::u16string& name);
 // Deletes a regular file (a link to one: the link, not its target). A node of
@@ -135,7 +132,8 @@ std::u16string ExecutablePath();
 
 // True while the Escape key is held down.
 bool EscapePressed();
-// Test seam: when set, EscapePressed returns the hook's answer instead.
+// When set, EscapePressed returns the hook's answer instead: a front end
+// that shows progress, or stands in for the key, polls through it.
 void SetEscapeHook(std::function<bool()> hook);
 
 }  // namespace jw

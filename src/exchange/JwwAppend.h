@@ -1,11 +1,20 @@
-// How an entity enters the store, for the reader and the A_ appends alike
-// (not part of the public interface).
+// How an entry enters an array, and an entity the store, for the reader and
+// the A_ appends alike (not part of the public interface).
 #pragma once
 #include <cstdint>
 
 #include "jw/JwwGaibu.h"
 
 namespace jw {
+
+template <class T>
+int32_t TJGdata::Grow(TJwwArray<T>& arr, int32_t& count) {
+  if (count < 0) count = 0;  // a caller may have written a public count
+  ++count;
+  if (count % 1000 == 1) arr.SetLength(count + 999);
+  arr.EnsureIndex(count - 1);
+  return count - 1;
+}
 
 // The order-list entry, the array slot and the working attributes of one new
 // entity. Counts a caller may have written are first brought within the

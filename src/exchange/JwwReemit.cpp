@@ -53,233 +53,237 @@ void SendTextStyle(TJGdata& g, const TJwwEntText& t, int32_t col, int32_t mbs) {
 // the host gives z marks to the next entity drawn. Indexes are checked
 // against the arrays' real lengths, which callers cannot write.
 
-void TJGdata::SendEntLine(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  if (!EntLine.Valid(idx)) return;
-  const TJwwEntLine& e = EntLine[idx];
+namespace {
+
+void SendEntLine(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
+  if (!g.EntLine.Valid(idx)) return;
+  const TJwwEntLine& e = g.EntLine[idx];
   if (!writer::LineDraws(e.x1, e.y1, e.x2, e.y2)) return;
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  S_Col(Pick(col, e.att.Col), 0);
-  S_Ltp(Pick(ltp, e.att.Ltp), 0);
-  S_Wid(Pick(wid, e.att.Wid));
-  S_Attr(e.att.Attr);
-  S_Line(e.x1, e.y1, e.x2, e.y2);
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  g.S_Col(Pick(col, e.att.Col), 0);
+  g.S_Ltp(Pick(ltp, e.att.Ltp), 0);
+  g.S_Wid(Pick(wid, e.att.Wid));
+  g.S_Attr(e.att.Attr);
+  g.S_Line(e.x1, e.y1, e.x2, e.y2);
 }
 
-void TJGdata::SendEntLineP(int32_t idx, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col,
-                           int32_t ltp, int32_t wid) {
-  if (!EntLine.Valid(idx)) return;
-  const TJwwEntLine& e = EntLine[idx];
+void SendEntLineP(TJGdata& g, int32_t idx, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col,
+                  int32_t ltp, int32_t wid) {
+  if (!g.EntLine.Valid(idx)) return;
+  const TJwwEntLine& e = g.EntLine[idx];
   // A line that draws nothing opens no polyline, but it still closes the
   // one it would have ended.
   if (writer::LineDraws(e.x1, e.y1, e.x2, e.y2)) {
-    S_LGrp(PickLayer(lgrp, e.att.LGrp));
-    S_Lay(PickLayer(lay, e.att.Lay));
-    S_Col(Pick(col, e.att.Col), 0);
-    S_Ltp(Pick(ltp, e.att.Ltp), 0);
-    S_Wid(Pick(wid, e.att.Wid));
+    g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+    g.S_Lay(PickLayer(lay, e.att.Lay));
+    g.S_Col(Pick(col, e.att.Col), 0);
+    g.S_Ltp(Pick(ltp, e.att.Ltp), 0);
+    g.S_Wid(Pick(wid, e.att.Wid));
     if (e.CrvNo > 0 && e.CrvNo != crv) {
-      S_PLineStart();
+      g.S_PLineStart();
       crv = e.CrvNo;
     }
-    S_Attr(e.att.Attr);
-    S_Line(e.x1, e.y1, e.x2, e.y2);
+    g.S_Attr(e.att.Attr);
+    g.S_Line(e.x1, e.y1, e.x2, e.y2);
   }
   // pos may lie past the end (no further line of this curve): 64-bit keeps
   // pos + 1 from wrapping.
   const int64_t next = static_cast<int64_t>(pos) + 1;
   bool continues = false;
-  if (crv > 0 && next >= 0 && next <= static_cast<int64_t>(EntN) - 1 && EntNo.Valid(static_cast<int32_t>(next))) {
-    const TJwwEntNo& en = EntNo[static_cast<int32_t>(next)];
-    continues = en.yn == kEntLine && EntLine.Valid(en.no) && EntLine[en.no].CrvNo == crv;
+  if (crv > 0 && next >= 0 && next <= static_cast<int64_t>(g.EntN) - 1 && g.EntNo.Valid(static_cast<int32_t>(next))) {
+    const TJwwEntNo& en = g.EntNo[static_cast<int32_t>(next)];
+    continues = en.yn == kEntLine && g.EntLine.Valid(en.no) && g.EntLine[en.no].CrvNo == crv;
   }
   if (!continues) {
-    if (crv > 0) S_PLineEnd();
+    if (crv > 0) g.S_PLineEnd();
     crv = 0;
   }
 }
 
-void TJGdata::SendEntCirc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  if (!EntCirc.Valid(idx)) return;
-  const TJwwEntCircle& e = EntCirc[idx];
+void SendEntCirc(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
+  if (!g.EntCirc.Valid(idx)) return;
+  const TJwwEntCircle& e = g.EntCirc[idx];
   if (!writer::CircleDraws(e.cr)) return;
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  S_Col(Pick(col, e.att.Col), 0);
-  S_Ltp(Pick(ltp, e.att.Ltp), 0);
-  S_Wid(Pick(wid, e.att.Wid));
-  S_Attr(e.att.Attr);
-  S_Circle(e.cx, e.cy, e.cr);
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  g.S_Col(Pick(col, e.att.Col), 0);
+  g.S_Ltp(Pick(ltp, e.att.Ltp), 0);
+  g.S_Wid(Pick(wid, e.att.Wid));
+  g.S_Attr(e.att.Attr);
+  g.S_Circle(e.cx, e.cy, e.cr);
 }
 
-void TJGdata::SendEntArc(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  if (!EntArc.Valid(idx)) return;
-  const TJwwEntArc& e = EntArc[idx];
+void SendEntArc(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
+  if (!g.EntArc.Valid(idx)) return;
+  const TJwwEntArc& e = g.EntArc[idx];
   if (!writer::ArcDraws(e.cr, e.he)) return;
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  S_Col(Pick(col, e.att.Col), 0);
-  S_Ltp(Pick(ltp, e.att.Ltp), 0);
-  S_Wid(Pick(wid, e.att.Wid));
-  S_Attr(e.att.Attr);
-  S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  g.S_Col(Pick(col, e.att.Col), 0);
+  g.S_Ltp(Pick(ltp, e.att.Ltp), 0);
+  g.S_Wid(Pick(wid, e.att.Wid));
+  g.S_Attr(e.att.Attr);
+  g.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
 }
 
-void TJGdata::SendEntText(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t mbs) {
-  if (!EntText.Valid(idx)) return;
-  const TJwwEntText& e = EntText[idx];
+void SendEntText(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t mbs) {
+  if (!g.EntText.Valid(idx)) return;
+  const TJwwEntText& e = g.EntText[idx];
   if (!writer::TextDraws(e.x2, e.y2, e.st)) return;
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  SendTextStyle(*this, e, col, mbs);
-  S_Attr(e.att.Attr);
-  S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  SendTextStyle(g, e, col, mbs);
+  g.S_Attr(e.att.Attr);
+  g.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
 }
 
-void TJGdata::SendEntPnt(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
-  if (!EntPnt.Valid(idx)) return;
-  const TJwwEntPnt& e = EntPnt[idx];
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  S_PCol(Pick(col, e.att.Col), 0);
-  S_Wid(Pick(wid, e.att.Wid));
-  S_Attr(e.att.Attr);
-  S_Ten(e.px, e.py);
+void SendEntPnt(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
+  if (!g.EntPnt.Valid(idx)) return;
+  const TJwwEntPnt& e = g.EntPnt[idx];
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  g.S_PCol(Pick(col, e.att.Col), 0);
+  g.S_Wid(Pick(wid, e.att.Wid));
+  g.S_Attr(e.att.Attr);
+  g.S_Ten(e.px, e.py);
 }
 
-void TJGdata::SendEntMark(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
-  if (!EntMark.Valid(idx)) return;
-  const TJwwEntMark& e = EntMark[idx];
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  S_PCol(Pick(col, e.att.Col), 0);
-  S_Wid(Pick(wid, e.att.Wid));
-  S_Attr(e.att.Attr);
-  S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
+void SendEntMark(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
+  if (!g.EntMark.Valid(idx)) return;
+  const TJwwEntMark& e = g.EntMark[idx];
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  g.S_PCol(Pick(col, e.att.Col), 0);
+  g.S_Wid(Pick(wid, e.att.Wid));
+  g.S_Attr(e.att.Attr);
+  g.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
 }
 
-void TJGdata::SendEntDim(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
-                         int32_t tcol, int32_t mbs) {
-  if (!EntDim.Valid(idx)) return;
-  const TJwwEntDim& e = EntDim[idx];
+void SendEntDim(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
+                int32_t tcol, int32_t mbs) {
+  if (!g.EntDim.Valid(idx)) return;
+  const TJwwEntDim& e = g.EntDim[idx];
   if (!writer::DimDraws(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x2, e.txt.y2)) return;
   // Layer is the dimension's own; the pen is its line's; the lettering is
   // its text's. Marks read before the dimension's line are stored with the
   // line, so the line's marks go with the dimension's own or they are lost.
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  S_Col(Pick(col, e.lin.att.Col), 0);
-  S_Ltp(Pick(ltp, e.lin.att.Ltp), 0);
-  S_Wid(Pick(wid, e.lin.att.Wid));
-  SendTextStyle(*this, e.txt, tcol, mbs);
-  S_Attr(e.att.Attr | e.lin.att.Attr);
-  S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  g.S_Col(Pick(col, e.lin.att.Col), 0);
+  g.S_Ltp(Pick(ltp, e.lin.att.Ltp), 0);
+  g.S_Wid(Pick(wid, e.lin.att.Wid));
+  SendTextStyle(g, e.txt, tcol, mbs);
+  g.S_Attr(e.att.Attr | e.lin.att.Attr);
+  g.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
 }
 
-void TJGdata::SendEntSld2(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid) {
-  if (!EntSld2.Valid(idx)) return;
-  const TJwwEntSld2& e = EntSld2[idx];
+void SendEntSld2(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid) {
+  if (!g.EntSld2.Valid(idx)) return;
+  const TJwwEntSld2& e = g.EntSld2[idx];
   if (!writer::Solid2Draws(e.x1, e.y1, e.x2, e.y2)) return;
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  SendSolidColour(*this, col, scol, e.att.Col, e.Color);
-  S_Wid(Pick(wid, e.att.Wid));
-  S_Attr(e.att.Attr);
-  S_Solid2(e.x1, e.y1, e.x2, e.y2);
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  SendSolidColour(g, col, scol, e.att.Col, e.Color);
+  g.S_Wid(Pick(wid, e.att.Wid));
+  g.S_Attr(e.att.Attr);
+  g.S_Solid2(e.x1, e.y1, e.x2, e.y2);
 }
 
-void TJGdata::SendEntSld3(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (!EntSld3.Valid(idx)) return;
-  const TJwwEntSld3& e = EntSld3[idx];
+void SendEntSld3(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
+  if (!g.EntSld3.Valid(idx)) return;
+  const TJwwEntSld3& e = g.EntSld3[idx];
   if (!writer::Solid3Draws(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3)) return;
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  SendSolidColour(*this, col, scol, e.att.Col, e.Color);
-  S_Attr(e.att.Attr);
-  S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  SendSolidColour(g, col, scol, e.att.Col, e.Color);
+  g.S_Attr(e.att.Attr);
+  g.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
 }
 
-void TJGdata::SendEntSld4(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (!EntSld4.Valid(idx)) return;
-  const TJwwEntSld4& e = EntSld4[idx];
+void SendEntSld4(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
+  if (!g.EntSld4.Valid(idx)) return;
+  const TJwwEntSld4& e = g.EntSld4[idx];
   if (writer::Solid4Shape(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4).n == 0) return;
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  SendSolidColour(*this, col, scol, e.att.Col, e.Color);
-  S_Attr(e.att.Attr);
-  S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  SendSolidColour(g, col, scol, e.att.Col, e.Color);
+  g.S_Attr(e.att.Attr);
+  g.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
 }
 
-void TJGdata::SendEntSldC(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (!EntSldC.Valid(idx)) return;
-  const TJwwEntSldC& e = EntSldC[idx];
+void SendEntSldC(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
+  if (!g.EntSldC.Valid(idx)) return;
+  const TJwwEntSldC& e = g.EntSldC[idx];
   if (!writer::RoundSolidDraws(e.cr, e.he, e.fl, true)) return;
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  SendSolidColour(*this, col, scol, e.att.Col, e.Color);
-  S_Attr(e.att.Attr);
-  S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  SendSolidColour(g, col, scol, e.att.Col, e.Color);
+  g.S_Attr(e.att.Attr);
+  g.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
 }
 
-void TJGdata::SendEntSldE(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid) {
-  if (!EntSldE.Valid(idx)) return;
-  const TJwwEntSldC& e = EntSldE[idx];
+void SendEntSldE(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid) {
+  if (!g.EntSldE.Valid(idx)) return;
+  const TJwwEntSldC& e = g.EntSldE[idx];
   if (!writer::RoundSolidDraws(e.cr, e.he, e.fl, false)) return;
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  SendSolidColour(*this, col, scol, e.att.Col, e.Color);
-  S_Wid(Pick(wid, e.att.Wid));
-  S_Attr(e.att.Attr);
-  S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  SendSolidColour(g, col, scol, e.att.Col, e.Color);
+  g.S_Wid(Pick(wid, e.att.Wid));
+  g.S_Attr(e.att.Attr);
+  g.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
 }
 
-void TJGdata::SendEntSldO(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (!EntSldO.Valid(idx)) return;
-  const TJwwEntSldD& e = EntSldO[idx];
+void SendEntSldO(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
+  if (!g.EntSldO.Valid(idx)) return;
+  const TJwwEntSldD& e = g.EntSldO[idx];
   if (!writer::RingDraws(e.cr, e.he, e.ri)) return;
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  SendSolidColour(*this, col, scol, e.att.Col, e.Color);
-  S_Attr(e.att.Attr);
-  S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  SendSolidColour(g, col, scol, e.att.Col, e.Color);
+  g.S_Attr(e.att.Attr);
+  g.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
 }
 
-void TJGdata::SendEntSldG(int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  if (!EntSldG.Valid(idx)) return;
-  const TJwwEntSldD& e = EntSldG[idx];
+void SendEntSldG(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
+  if (!g.EntSldG.Valid(idx)) return;
+  const TJwwEntSldD& e = g.EntSldG[idx];
   if (!writer::RingDraws(e.cr, e.he, e.ri)) return;
-  S_LGrp(PickLayer(lgrp, e.att.LGrp));
-  S_Lay(PickLayer(lay, e.att.Lay));
-  SendSolidColour(*this, col, scol, e.att.Col, e.Color);
-  S_Attr(e.att.Attr);
-  S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+  g.S_LGrp(PickLayer(lgrp, e.att.LGrp));
+  g.S_Lay(PickLayer(lay, e.att.Lay));
+  SendSolidColour(g, col, scol, e.att.Col, e.Color);
+  g.S_Attr(e.att.Attr);
+  g.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
 }
+
+}  // namespace
 
 // ---- dispatch ----
 
 void TJwwReemitAccess::Dispatch(TJGdata& g, const TJwwEntNo& en, const TJwwOverrides& o) {
   const int32_t no = en.no;
   switch (en.yn) {
-    case kEntLine: g.SendEntLine(no, o.lgrp, o.lay, o.col, o.ltp, o.wid); break;
-    case kEntCirc: g.SendEntCirc(no, o.lgrp, o.lay, o.col, o.ltp, o.wid); break;
-    case kEntArc: g.SendEntArc(no, o.lgrp, o.lay, o.col, o.ltp, o.wid); break;
-    case kEntText: g.SendEntText(no, o.lgrp, o.lay, o.tcol, o.mbs); break;
-    case kEntPnt: g.SendEntPnt(no, o.lgrp, o.lay, o.col, o.wid); break;
-    case kEntMark: g.SendEntMark(no, o.lgrp, o.lay, o.col, o.wid); break;
-    case kEntDim: g.SendEntDim(no, o.lgrp, o.lay, o.col, o.ltp, o.wid, o.tcol, o.mbs); break;
-    case kEntSld2: g.SendEntSld2(no, o.lgrp, o.lay, o.col, o.scol, o.wid); break;
-    case kEntSld3: g.SendEntSld3(no, o.lgrp, o.lay, o.col, o.scol); break;
-    case kEntSld4: g.SendEntSld4(no, o.lgrp, o.lay, o.col, o.scol); break;
-    case kEntSldC: g.SendEntSldC(no, o.lgrp, o.lay, o.col, o.scol); break;
-    case kEntSldE: g.SendEntSldE(no, o.lgrp, o.lay, o.col, o.scol, o.wid); break;
-    case kEntSldO: g.SendEntSldO(no, o.lgrp, o.lay, o.col, o.scol); break;
-    case kEntSldG: g.SendEntSldG(no, o.lgrp, o.lay, o.col, o.scol); break;
+    case kEntLine: SendEntLine(g, no, o.lgrp, o.lay, o.col, o.ltp, o.wid); break;
+    case kEntCirc: SendEntCirc(g, no, o.lgrp, o.lay, o.col, o.ltp, o.wid); break;
+    case kEntArc: SendEntArc(g, no, o.lgrp, o.lay, o.col, o.ltp, o.wid); break;
+    case kEntText: SendEntText(g, no, o.lgrp, o.lay, o.tcol, o.mbs); break;
+    case kEntPnt: SendEntPnt(g, no, o.lgrp, o.lay, o.col, o.wid); break;
+    case kEntMark: SendEntMark(g, no, o.lgrp, o.lay, o.col, o.wid); break;
+    case kEntDim: SendEntDim(g, no, o.lgrp, o.lay, o.col, o.ltp, o.wid, o.tcol, o.mbs); break;
+    case kEntSld2: SendEntSld2(g, no, o.lgrp, o.lay, o.col, o.scol, o.wid); break;
+    case kEntSld3: SendEntSld3(g, no, o.lgrp, o.lay, o.col, o.scol); break;
+    case kEntSld4: SendEntSld4(g, no, o.lgrp, o.lay, o.col, o.scol); break;
+    case kEntSldC: SendEntSldC(g, no, o.lgrp, o.lay, o.col, o.scol); break;
+    case kEntSldE: SendEntSldE(g, no, o.lgrp, o.lay, o.col, o.scol, o.wid); break;
+    case kEntSldO: SendEntSldO(g, no, o.lgrp, o.lay, o.col, o.scol); break;
+    case kEntSldG: SendEntSldG(g, no, o.lgrp, o.lay, o.col, o.scol); break;
     default: break;  // blocks are never sent back; unknown kinds neither
   }
 }
 
 void TJwwReemitAccess::SendEntLineP(TJGdata& g, int32_t idx, int32_t pos, int32_t& crv, const TJwwOverrides& o) {
-  g.SendEntLineP(idx, pos, crv, o.lgrp, o.lay, o.col, o.ltp, o.wid);
+  jw::SendEntLineP(g, idx, pos, crv, o.lgrp, o.lay, o.col, o.ltp, o.wid);
 }
 
 // ---- bulk re-emission ----
@@ -340,7 +344,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
         n = std::max(n, c);
         curves.push_back({c, i});
       } else {
-        SendEntLineP(en.no, i, crv, a1, a2, a3, a4, a5);
+        TJwwReemitAccess::SendEntLineP(*this, en.no, i, crv, o);
       }
     } else {
       TJwwReemitAccess::Dispatch(*this, en, o);
@@ -363,7 +367,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
         const bool more = p + 1 < m && curves[p + 1].crv == j;
         // The last line of its curve looks past the end of the list.
         const int32_t pos = more ? curves[p + 1].pos - 1 : total;
-        SendEntLineP(EntNo[curves[p].pos].no, pos, crv, a1, a2, a3, a4, a5);
+        TJwwReemitAccess::SendEntLineP(*this, EntNo[curves[p].pos].no, pos, crv, o);
       }
     }
   }

@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "jw/JwwGaibu.h"
 #include "jw/MyFunc.h"
+#include "util/FloatWriter.h"
 
 namespace jw::writer {
 
@@ -138,8 +140,6 @@ inline bool RingDraws(double r, double h, double ri) {
 // Room enough for any number FloatToText prints, with a blank.
 inline constexpr size_t kNumberRoom = 32;
 
-char* PutFloat(char* p, double v);  // JwwCore.cpp
-
 inline char* PutInt(char* p, int32_t v) { return std::to_chars(p, p + 12, v).ptr; }
 
 // As an unsigned 32-bit upper-case hexadecimal number.
@@ -163,9 +163,25 @@ inline char* PutNumbers(char* p, std::initializer_list<double> values) {
   for (double v : values) {
     if (!first) *p++ = ' ';
     first = false;
-    p = PutFloat(p, v);
+    p = PutFloatText(p, v);
   }
   return p;
 }
 
 }  // namespace jw::writer
+
+namespace jw {
+
+// The hot path of every command: within a block of entries, with the count
+// as the buffer left it, the next entry opens in place.
+inline char* TJGdata::OpenEntry(size_t room) {
+  if (t_MemN == t_Mem.text_.Written() && !t_Mem.text_.AtBlockStart()) {
+    ++t_MemN;
+    return t_Mem.text_.Begin(room);
+  }
+  return OpenEntrySlow(room);
+}
+
+inline void TJGdata::CloseEntry(char* end) { t_Mem.text_.Close(end); }
+
+}  // namespace jw

@@ -58,4 +58,9 @@ class AtomicFileWriter {
   std::unique_ptr<Impl> impl_;
 };
 
+// When set, WriteFileAtomic calls the hook with the temporary file's name
+// once that holds every byte, just before it replaces the target: a crash
+// between the two can be staged there.
+void SetReplaceHook(std::function<void(const std::u16string& temporary)> hook);
+
 }  // namespace jw

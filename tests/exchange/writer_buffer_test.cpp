@@ -11,17 +11,7 @@
 #include "jw/Platform.h"
 #include "jw/MyFunc.h"
 #include "jw/Utf.h"
-
-namespace jw {
-
-// Reaches the block layout the buffer only takes past 2 GiB of text.
-struct TJwwMemBufferAccess {
-  static void WidenLastBlock(TJwwMemBuffer& m) {
-    TJwwMemBuffer::Widen(*m.blocks_[TJwwMemBuffer::Slot(m.written_)], m.written_ % TJwwMemBuffer::kBlock);
-  }
-};
-
-}  // namespace jw
+#include "jw/detail/MemText.h"
 
 namespace {
 
@@ -147,32 +137,46 @@ TEST(WriterBuffer, CountsWrittenByACaller) {
 }
 
 // Past 2 GiB of text in one block of entries, the block keeps 64-bit ends;
-// entries written before and after the change read back the same.
+// entries written before and after the change read back the same. The
+// storage is driven here as the exchange object drives it, one block
+// turned wide early.
 TEST(WriterBuffer, WideBlockReadsLikeANarrowOne) {
-  TJGdata wide, narrow;
-  auto send = [](TJGdata& g, int from, int to) {
+  using jw::detail::MemText;
+  // Entry i as a command would send it: the index grows by whole blocks.
+  auto put = [](MemText& m, int32_t i, const std::u16string& s) {
+    m.EnsureIndex(i);
+    char* p = m.Open(i, 3 * s.size());
+    m.Close(m.PutUtf16(p, s, false));
+  };
+  auto send = [&](MemText& m, int from, int to) {
     for (int i = from; i < to; ++i) {
-      g.S_Line(0, 0, i + 1, 0.5);
+      std::u16string line(u"lc ");
+      line += jw::IntToText(i + 1);
+      put(m, m.Written(), line);
       if (i % 7 == 0) {
-        std::u16string text(u"t");
-        text += jw::IntToText(i);
-        g.S_Text(0, 1, 2, 3, 4, text);
+        put(m, m.Written(), u"ch 1 2 3 4 \"");
+        put(m, m.Written(), u"t\u65E5" + jw::IntToText(i));
       }
     }
   };
+  MemText wide, narrow;
   send(wide, 0, 1300);
   send(narrow, 0, 1300);
-  jw::TJwwMemBufferAccess::WidenLastBlock(wide.t_Mem);
+  wide.WidenOpenBlock();
   send(wide, 1300, 2600);
   send(narrow, 1300, 2600);
-  ASSERT_EQ(wide.t_MemN, narrow.t_MemN);
-  for (int32_t i = 0; i < narrow.t_MemN; ++i) ASSERT_EQ(wide.t_Mem[i], narrow.t_Mem[i]) << i;
-  EXPECT_EQ(wide.AnswerBytes(), narrow.AnswerBytes());
-  wide.t_MemN = narrow.t_MemN = 1400;  // cut inside the wide block
-  EXPECT_EQ(wide.AnswerBytes(), narrow.AnswerBytes());
-  wide.SendMem(u"last");
-  narrow.SendMem(u"last");
-  EXPECT_EQ(wide.AnswerBytes(), narrow.AnswerBytes());
+  ASSERT_EQ(wide.Written(), narrow.Written());
+  for (int32_t i = 0; i < narrow.Written(); ++i) ASSERT_EQ(wide.Entry(i), narrow.Entry(i)) << i;
+  for (const bool utf8 : {true, false}) {
+    std::string a, b;
+    EXPECT_EQ(wide.Answer(wide.Written(), utf8, a), narrow.Answer(narrow.Written(), utf8, b));
+    EXPECT_EQ(wide.Answer(1400, utf8, a), narrow.Answer(1400, utf8, b));  // cut inside the wide block
+  }
+  put(wide, 1400, u"last");
+  put(narrow, 1400, u"last");
+  std::string a, b;
+  EXPECT_EQ(wide.Answer(1401, true, a), narrow.Answer(1401, true, b));
+  EXPECT_EQ(wide.Entry(1400), u"last");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 # -DTREE= the build tree  -DWORK= scratch folder  -DEXAMPLE= examples/offset
 # -DPUBLIC= include/jw of the sources  [-DTOOLCHAIN=]  [-DEMU=]  [-DRUN=ON]
 # [-DPKGCONFIG=ON: also build and run the example through pkg-config with -DCXX=]
+cmake_policy(SET CMP0057 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
 
 set(prefix ${WORK}/prefix)
@@ -17,13 +18,46 @@ endif()
 
 # What the package holds: the public headers and no others, the libraries,
 # the CMake and pkg-config files, both programs.
-file(GLOB public RELATIVE ${PUBLIC} ${PUBLIC}/*)
+file(GLOB_RECURSE public RELATIVE ${PUBLIC} ${PUBLIC}/*)
 file(GLOB_RECURSE installed RELATIVE ${prefix}/include/jw ${prefix}/include/*)
 list(SORT public)
 list(SORT installed)
 if(NOT public STREQUAL installed)
   message(FATAL_ERROR "installed headers: ${installed}\npublic headers: ${public}")
 endif()
+
+# They hold the API and nothing else: a friend is a class of the API, and no
+# header names a test. The API's classes are those the headers outside
+# detail/ define at namespace level; detail/ is internal by its name.
+set(api_classes "")
+foreach(header ${installed})
+  file(STRINGS ${prefix}/include/jw/${header} lines)
+  if(NOT header MATCHES "^detail/")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^(class|struct) +([A-Za-z_][A-Za-z0-9_]*)( final)? *[:{]")
+        list(APPEND api_classes ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+  endif()
+endforeach()
+foreach(header ${installed})
+  file(READ ${prefix}/include/jw/${header} text)
+  # Each declaration up to its semicolon, which CMake's lists cannot hold.
+  string(REGEX MATCHALL "friend[^;]*" friends "${text}")
+  foreach(friend IN LISTS friends)
+    if(NOT friend MATCHES "^friend +(class|struct) +([A-Za-z_][A-Za-z0-9_]*) *$")
+      message(FATAL_ERROR "${header}: a friend that is not a class of the API: ${friend}")
+    endif()
+    if(NOT CMAKE_MATCH_2 IN_LIST api_classes)
+      message(FATAL_ERROR "${header}: friend ${CMAKE_MATCH_2} is not a class of the API (${api_classes})")
+    endif()
+  endforeach()
+  string(TOLOWER "${text}" lower)
+  if(lower MATCHES "[^a-z]tests?[^a-z]")
+    message(FATAL_ERROR "${header} names a test")
+  endif()
+endforeach()
+
 set(exe "")
 if(TOOLCHAIN)
   set(exe .exe)

@@ -34,6 +34,7 @@
 #include "jw/JwwGaibu.h"
 #include "gen_exchange.h"
 #include "jw/Platform.h"
+#include "platform/AtomicFileWriter.h"
 #include "jw/Utf.h"
 
 namespace {

@@ -1,0 +1,77 @@
+// The blocks of TJwwArray (jw/detail/BlockStore.h). Small arrays take their
+// first blocks from the ordinary heap. Large ones take the rest from slabs
+// aligned for huge pages: filling a big store is otherwise dominated by
+// first-touch page faults. Zeroed blocks come from calloc: the system hands
+// out fresh pages zeroed, so a block costs no memory until its entries are
+// used, and nothing is zeroed twice.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "jw/detail/BlockStore.h"
+#include "jw/Platform.h"
+
+namespace jw::detail {
+
+namespace {
+
+constexpr std::size_t kOwnBlocks = 2;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t SlabBlocks(const BlockShape& s) { return std::max<std::size_t>(1, (4 * kHugePage) / s.bytes); }
+std::size_t SlabAlign(const BlockShape& s) { return std::max(kHugePage, s.align); }
+
+// Zeroed memory as operator new would give it: the new handler is asked
+// when there is none, and std::bad_alloc thrown when it has no answer.
+void* AllocZeroed(std::size_t bytes) {
+  for (;;) {
+    if (void* p = std::calloc(bytes, 1)) return p;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+}  // namespace
+
+void* BlockStore::Add(const BlockShape& shape, std::size_t b) {
+  if (b < kOwnBlocks)
+    return shape.zeroed ? AllocZeroed(shape.bytes) : ::operator new(shape.bytes, std::align_val_t{shape.align});
+  const std::size_t perSlab = SlabBlocks(shape);
+  const std::size_t s = (b - kOwnBlocks) / perSlab;
+  if (s == slabs_.size()) {
+    slabs_.reserve(slabs_.size() + 1);
+    const std::size_t bytes = perSlab * shape.bytes;
+    const std::size_t align = SlabAlign(shape);
+    Slab slab;
+    if (shape.zeroed) {
+      slab.raw = AllocZeroed(bytes + align);
+      const auto at = reinterpret_cast<std::uintptr_t>(slab.raw);
+      slab.data = static_cast<char*>(slab.raw) + ((align - at % align) % align);
+    } else {
+      slab.raw = ::operator new(bytes, std::align_val_t{align});
+      slab.data = static_cast<char*>(slab.raw);
+    }
+    HintLargeBuffer(slab.data, bytes);
+    slabs_.push_back(slab);
+  }
+  return slabs_[s].data + ((b - kOwnBlocks) % perSlab) * shape.bytes;
+}
+
+void BlockStore::Release(const BlockShape& shape, std::size_t b, void* block) noexcept {
+  if (b < kOwnBlocks) {
+    if (shape.zeroed)
+      std::free(block);
+    else
+      ::operator delete(block, std::align_val_t{shape.align});
+  } else if ((b - kOwnBlocks) % SlabBlocks(shape) == 0) {
+    if (shape.zeroed)
+      std::free(slabs_.back().raw);
+    else
+      ::operator delete(slabs_.back().raw, std::align_val_t{SlabAlign(shape)});
+    slabs_.pop_back();
+  }
+}
+
+}  // namespace jw::detail
