@@ -122,16 +122,21 @@ struct TJwwMojisyu {
   int32_t C = 2;
 };
 
-// A read-only copy of the private working state, for diagnostics (jwcx dump).
+// The working state the commands share: which attribute each S_ command
+// last sent (and whether it must be sent again, Flg*), what the A_ setters
+// give the next stored entity, and the marks and brackets of the entity
+// being read. These initialisers are the state after construction and
+// DataInit; S_Init returns every attribute to them (WorkState() reads it).
 struct TJwwWorkState {
-  bool FlgLGrp, FlgLay, FlgCol, FlgLtp, FlgWid, FlgMjs, FlgMbs, FlgFont, FlgPCol, FlgSCol;
-  int32_t IPNo, LGrp, Lay, Col, Ltp, Wid, Mjs;
-  double MjsW, MjsH, MjsD;
-  int32_t MjsC, Mbs;
-  std::u16string Font;
-  int32_t Attr, CrvNo;
-  bool CrvFl, DimFl;
-  int32_t PtCol, SlCol;
+  bool FlgLGrp = true, FlgLay = true, FlgCol = true, FlgLtp = true, FlgWid = true, FlgMjs = true, FlgMbs = true,
+       FlgFont = true, FlgPCol = true, FlgSCol = true;
+  int32_t IPNo = 0, LGrp = 0, Lay = 0, Col = 1, Ltp = 1, Wid = 0, Mjs = 1;
+  double MjsW = 2.0, MjsH = 2.0, MjsD = 0.0;
+  int32_t MjsC = 1, Mbs = 0;
+  std::u16string Font = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";  // full-width MS, then Gothic in kana
+  int32_t Attr = 0, CrvNo = 0;
+  bool CrvFl = false, DimFl = false;
+  int32_t PtCol = 1, SlCol = 0;
 };
 
 class TJwwReader;  // the reader's internals (reader files)
@@ -347,17 +352,7 @@ class TJGdata {
   int32_t MapLtp(int32_t ltp);
   int32_t ColToRGB(int32_t code);
 
-  // ---- working attribute state ----
-  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true, w_FlgMjs = true,
-       w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
-  int32_t w_IPNo = 0;
-  int32_t w_LGrp = 0, w_Lay = 0, w_Col = 1, w_Ltp = 1, w_Wid = 0, w_Mjs = 1;
-  double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
-  int32_t w_MjsC = 1, w_Mbs = 0;
-  std::u16string w_Font;
-  int32_t w_Attr = 0, w_CrvNo = 0;
-  bool w_CrvFl = false, w_DimFl = false;
-  int32_t w_PtCol = 1, w_SlCol = 0;
+  TJwwWorkState w_;
 };
 
 }  // namespace jw
