@@ -14,7 +14,12 @@
 
 namespace jw {
 
-// Entity kind codes (TJwwEntNo::yn).
+// Entity kind codes (TJwwEntNo::yn). The solids: 9 to 11 the point solids
+// ("sl" with two to four points); 12 the circular solid "sc" (S_SolidC,
+// EntSldC); 13 the circular solid "se", which S_SolidD and A_SolidD write
+// and store, kept in EntSldE: there is no kEntSldD, and its records are
+// TJwwEntSldC (an integer code fl, like "sc"); 14 and 15 the ring solids "so"
+// and "sg" (S_SolidO/G, EntSldO/G), kept as TJwwEntSldD (an inner radius ri).
 enum : int32_t {
   kEntLine = 1, kEntCirc = 2, kEntArc = 3, kEntText = 4, kEntPnt = 5, kEntMark = 6, kEntDim = 7,
   kEntBlk = 8, kEntSld2 = 9, kEntSld3 = 10, kEntSld4 = 11, kEntSldC = 12, kEntSldE = 13,
@@ -99,6 +104,7 @@ struct TJwwEntSld4 {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0, x4 = 0, y4 = 0;
 };
 
+// A circular solid, "sc" (EntSldC) or "se" (EntSldE): fl is its code.
 struct TJwwEntSldC {
   TJwwEntAttr att;
   int32_t Color = 0;
@@ -106,6 +112,8 @@ struct TJwwEntSldC {
   int32_t fl = 0;
 };
 
+// A ring solid, "so" (EntSldO) or "sg" (EntSldG): ri is its inner radius.
+// (Not the record of S_SolidD, whose solids are TJwwEntSldC in EntSldE.)
 struct TJwwEntSldD {
   TJwwEntAttr att;
   int32_t Color = 0;
@@ -122,16 +130,21 @@ struct TJwwMojisyu {
   int32_t C = 2;
 };
 
-// A read-only copy of the private working state, for diagnostics (jwcx dump).
+// The working state the commands share: which attribute each S_ command
+// last sent (and whether it must be sent again, Flg*), what the A_ setters
+// give the next stored entity, and the marks and brackets of the entity
+// being read. These initialisers are the state after construction and
+// DataInit; S_Init returns every attribute to them (WorkState() reads it).
 struct TJwwWorkState {
-  bool FlgLGrp, FlgLay, FlgCol, FlgLtp, FlgWid, FlgMjs, FlgMbs, FlgFont, FlgPCol, FlgSCol;
-  int32_t IPNo, LGrp, Lay, Col, Ltp, Wid, Mjs;
-  double MjsW, MjsH, MjsD;
-  int32_t MjsC, Mbs;
-  std::u16string Font;
-  int32_t Attr, CrvNo;
-  bool CrvFl, DimFl;
-  int32_t PtCol, SlCol;
+  bool FlgLGrp = true, FlgLay = true, FlgCol = true, FlgLtp = true, FlgWid = true, FlgMjs = true, FlgMbs = true,
+       FlgFont = true, FlgPCol = true, FlgSCol = true;
+  int32_t IPNo = 0, LGrp = 0, Lay = 0, Col = 1, Ltp = 1, Wid = 0, Mjs = 1;
+  double MjsW = 2.0, MjsH = 2.0, MjsD = 0.0;
+  int32_t MjsC = 1, Mbs = 0;
+  std::u16string Font = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";  // full-width MS, then Gothic in kana
+  int32_t Attr = 0, CrvNo = 0;
+  bool CrvFl = false, DimFl = false;
+  int32_t PtCol = 1, SlCol = 0;
 };
 
 class TJwwReader;  // the reader's internals (reader files)
@@ -149,6 +162,12 @@ class TJGdata {
   void StopJwwGaibu();
   bool SaveTempFile(const std::u16string& fn);
   void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
+  // Re-arms the attribute commands: the next S_LGrp, S_Lay, S_Col, ... is
+  // written whatever its value, and the working attributes return to
+  // TJwwWorkState's initial values. Call it after OpenTempFile (or
+  // LoadTempBytes) and before the first command: reading the host's file
+  // leaves the file's last attribute values as the ones "sent", and a
+  // command equal to one of them would otherwise be dropped without a word.
   void S_Init();
   void SendMem(const std::u16string& s);
   void SendMem(std::u16string&& s);
@@ -161,19 +180,40 @@ class TJGdata {
   TJwwWorkState WorkState() const;
 
   // ---- reading the host's file (reader) ----
+  // Reads the host's file fn into the public fields and the store; false
+  // when it cannot be read. Call S_Init before writing (see there).
   bool OpenTempFile(const std::u16string& fn);
   // The same load from bytes already in memory (OpenTempFile's steps after reading).
   void LoadTempBytes(std::string_view bytes);
 
   // ---- attribute commands ----
+  // Each writes its line only when the value differs from the one sent last
+  // (or once after S_Init). Where a command falls back to "the host's
+  // current value", that is the Cur* field the host's file gave (CurCol,
+  // CurLtp, CurWid, CurMjs with CurMjsW/H/D/C, CurFont).
   void S_Area();
   void S_LGrp(int32_t lgrp);
   void S_Lay(int32_t lay);
+  // mode 0: col is the host's colour code, sent as it is. mode 1: a simple
+  // number, mapped: 0 or below is the host's current colour (CurCol), 1 to 9
+  // stay, 10 and above are the extended codes col + 91. (S_PCol alike.)
   void S_Col(int32_t col, int32_t mode);
+  // mode 0: the host's line-type code as it is. mode 1: 0 or below is the
+  // host's current line type (CurLtp), 1 to 9 stay, 10 to 18 become 11 to
+  // 19, 19 and above ltp + 12.
   void S_Ltp(int32_t ltp, int32_t mode);
+  // -1 is the host's current width (CurWid); beyond 0 to 30000 it is 0.
+  // Written only when the host's file had a width line (WidF).
   void S_Wid(int32_t wid);
+  // The text style: 1 to 10 a style of the host's table (Mojisyu; the sizes
+  // and colour given are not sent), 0 the free style with these sizes and
+  // this colour (mapped as S_Col's when mode is 1). Any other mjs is the
+  // host's current style CurMjs, and when that is 0, its sizes and colour
+  // CurMjsW/H/D/C instead of those given.
   void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
   void S_Mbs(int32_t mbs);
+  // An empty name (or "<>", or one of nothing but control characters and
+  // trailing quotes) is the host's current font, CurFont.
   void S_Font(const std::u16string& fnt);
   void S_PCol(int32_t col, int32_t mode);
   void S_SCol(int32_t col);
@@ -247,13 +287,20 @@ class TJGdata {
   bool MojiCode = false;
   double Jikukaku = 0.0;
   std::u16string ZumenFile;
+  // The scale of each layer group, as the file's "hs" line gives them: 1.0
+  // each when the file has no such line, and all zeros when the host sent
+  // it without scales. Check for 0 before dividing by one.
   std::array<double, 16> LGrpScale{};
   double ZumenXsize = 1189.0, ZumenYsize = 841.0;
   std::array<TJwwMojisyu, 11> Mojisyu{};  // styles 1 to 10; entry 0 unused
   std::array<int32_t, 357> RGB{};          // entries 1 to 356; entry 0 unused
   bool Zusun = false;
   double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;
+  // The host's current attributes: the first record of each kind in its file.
   int32_t CurLGrp = 0, CurLay = 0, CurCol = 1, CurLtp = 1, CurWid = 0, CurMjs = 1;
+  // The current text style's sizes and colour only when CurMjs is 0, the
+  // free style; for styles 1 to 10 they are Mojisyu[CurMjs].W/H/D/C and
+  // these keep what they held.
   double CurMjsW = 2.0, CurMjsH = 2.0, CurMjsD = 0.0;
   int32_t CurMjsC = 1;
   std::u16string CurFont;
@@ -268,6 +315,9 @@ class TJGdata {
   TJwwArray<TJwwEntNo> EntNo;
   int32_t EntLineN = 0;
   TJwwArray<TJwwEntLine> EntLine;
+  // While the file is read, the line of the dimension being read (between
+  // its "msg" and its text); a dimension without one takes the previous
+  // dimension's, first the line from (0, 0) to (1, 0). Of no use afterwards.
   TJwwEntLine EntSunLine;
   int32_t EntCircN = 0;
   TJwwArray<TJwwEntCircle> EntCirc;
@@ -292,15 +342,20 @@ class TJGdata {
   int32_t EntSldCN = 0;
   TJwwArray<TJwwEntSldC> EntSldC;
   int32_t EntSldEN = 0;
-  TJwwArray<TJwwEntSldC> EntSldE;
+  TJwwArray<TJwwEntSldC> EntSldE;  // "se" solids (kind 13, S_SolidD/A_SolidD)
   int32_t EntSldON = 0;
   TJwwArray<TJwwEntSldD> EntSldO;
   int32_t EntSldGN = 0;
   TJwwArray<TJwwEntSldD> EntSldG;
+  // The answer: t_Mem's first t_MemN entries, one per line, as the S_
+  // commands and SendMem appended them; SaveTempFile writes them.
   int32_t t_MemN = 0;
   TJwwMemBuffer t_Mem;
   int32_t t_PLineN = 0;
   TJwwArray<TJwwPLine> t_PLine;
+  // For a caller to read: the RGB value of the colour code A_Col, A_PCol or
+  // A_Mjs set last (0 for a code without a standard colour), and the solid
+  // colour A_SCol or A_SColRGB set last. Nothing in the toolkit reads them.
   int32_t aCol = 0, aSCol = 0;
 
  private:
@@ -347,17 +402,7 @@ class TJGdata {
   int32_t MapLtp(int32_t ltp);
   int32_t ColToRGB(int32_t code);
 
-  // ---- working attribute state ----
-  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true, w_FlgMjs = true,
-       w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
-  int32_t w_IPNo = 0;
-  int32_t w_LGrp = 0, w_Lay = 0, w_Col = 1, w_Ltp = 1, w_Wid = 0, w_Mjs = 1;
-  double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
-  int32_t w_MjsC = 1, w_Mbs = 0;
-  std::u16string w_Font;
-  int32_t w_Attr = 0, w_CrvNo = 0;
-  bool w_CrvFl = false, w_DimFl = false;
-  int32_t w_PtCol = 1, w_SlCol = 0;
+  TJwwWorkState w_;
 };
 
 }  // namespace jw

@@ -25,6 +25,13 @@ std::u16string FloatToText(double v);
 void AppendIntText(std::u16string& out, int32_t v);
 void AppendFloatText(std::u16string& out, double v);
 
+// (ox, oy) := the point (x, y) turned about the centre (cx, cy) by ang
+// degrees, counter-clockwise for a positive angle with y up (the host's
+// axis angle Jikukaku turns drawings this way). The angle goes to radians
+// as the host takes it, ang * 3.14159265358979 / 180 in the widest real
+// type; from there the result is exact, rounded once, and worked without
+// the C library's sin and cos: every build and platform gives the same bits
+// (an infinite or NaN argument gives what the plain formula gives).
 void RotatePoint(double& ox, double& oy, double x, double y, double cx, double cy, double ang);
 double PointDistance(double x1, double y1, double x2, double y2);
 // PointDistance's Double rounded half up to a multiple of 1e-10, as the

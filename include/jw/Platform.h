@@ -127,7 +127,10 @@ class OutOfMemoryExit {
   char previousMessage_[256];
 };
 
-// Full path of the running executable.
+// Full path of the running executable; empty when it cannot be found. On
+// Linux symbolic links are resolved: a program started through a link gets
+// its target's path, so files "beside the program" are looked for beside
+// the target, not the link.
 std::u16string ExecutablePath();
 
 // True while the Escape key is held down.

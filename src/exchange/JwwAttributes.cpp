@@ -37,73 +37,70 @@ void TJGdata::SendMarks(bool z1, bool z2, bool z3, bool z4, bool z5) {
 void TJGdata::S_Area() { SendNumbers("hn ", {AreaX1, AreaY1, AreaX2, AreaY2}); }
 
 void TJGdata::S_LGrp(int32_t lgrp) {
-  if (!w_FlgLGrp && lgrp == w_LGrp) return;
+  if (!w_.FlgLGrp && lgrp == w_.LGrp) return;
   SendKeyHex("lg", lgrp);
-  w_LGrp = lgrp;
-  w_FlgLGrp = false;
-  w_FlgLay = true;
+  w_.LGrp = lgrp;
+  w_.FlgLGrp = false;
+  w_.FlgLay = true;
 }
 
 void TJGdata::S_Lay(int32_t lay) {
-  if (!w_FlgLay && lay == w_Lay) return;
+  if (!w_.FlgLay && lay == w_.Lay) return;
   SendKeyHex("ly", lay);
-  w_Lay = lay;
-  w_FlgLay = false;
+  w_.Lay = lay;
+  w_.FlgLay = false;
 }
 
 void TJGdata::S_Col(int32_t col, int32_t mode) {
   if (mode == 1) col = MapCol(col);
-  if (!w_FlgCol && col == w_Col) return;
+  if (!w_.FlgCol && col == w_.Col) return;
   SendKeyInt("lc", col);
-  w_Col = col;
-  w_FlgCol = false;
-  w_FlgSCol = false;
+  w_.Col = col;
+  w_.FlgCol = false;
+  w_.FlgSCol = false;
 }
 
 void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
   if (mode == 1) ltp = MapLtp(ltp);
-  if (!w_FlgLtp && ltp == w_Ltp) return;
+  if (!w_.FlgLtp && ltp == w_.Ltp) return;
   SendKeyInt("lt", ltp);
-  w_Ltp = ltp;
-  w_FlgLtp = false;
+  w_.Ltp = ltp;
+  w_.FlgLtp = false;
 }
 
 void TJGdata::S_Wid(int32_t wid) {
   // A host that sent no width record accepts no width command.
   if (!WidF) return;
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
-  if (!w_FlgWid && wid == w_Wid) return;
+  wid = writer::Width(wid, CurWid);
+  if (!w_.FlgWid && wid == w_.Wid) return;
   SendKeyInt("lw", wid);
-  w_Wid = wid;
-  w_FlgWid = false;
+  w_.Wid = wid;
+  w_.FlgWid = false;
 }
 
 void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
   if (mode == 1) col = MapCol(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (mjs == 0) mw = CurMjsW, mh = CurMjsH, md = CurMjsD, col = CurMjsC;
-  }
-  const bool changed = w_FlgMjs || mjs != w_Mjs ||
-                       (mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC));
+  const writer::TextStyle s = writer::Style(*this, mjs, mw, mh, md, col);
+  mjs = s.mjs, mw = s.mw, mh = s.mh, md = s.md, col = s.col;
+  const bool changed = w_.FlgMjs || mjs != w_.Mjs ||
+                       (mjs == 0 && (mw != w_.MjsW || mh != w_.MjsH || md != w_.MjsD || col != w_.MjsC));
   if (!changed) return;
   if (mjs != 0) {
     SendKeyInt("cn", mjs);
   } else {
     SendNumbers("cn0 ", {mw, mh, md, static_cast<double>(col)});
-    w_MjsW = mw, w_MjsH = mh, w_MjsD = md, w_MjsC = col;
+    w_.MjsW = mw, w_.MjsH = mh, w_.MjsD = md, w_.MjsC = col;
   }
-  w_Mjs = mjs;
-  w_FlgMjs = false;
+  w_.Mjs = mjs;
+  w_.FlgMjs = false;
 }
 
 void TJGdata::S_Mbs(int32_t mbs) {
-  if (mbs < 0 || mbs > 8) mbs = 0;
-  if (!w_FlgMbs && mbs == w_Mbs) return;
+  mbs = writer::BaseCode(mbs);
+  if (!w_.FlgMbs && mbs == w_.Mbs) return;
   SendKeyInt("cc", mbs);
-  w_Mbs = mbs;
-  w_FlgMbs = false;
+  w_.Mbs = mbs;
+  w_.FlgMbs = false;
 }
 
 void TJGdata::S_Font(const std::u16string& fnt) {
@@ -117,37 +114,32 @@ void TJGdata::S_Font(const std::u16string& fnt) {
     name = CurFont;
     name = name.substr(0, writer::StandaloneEnd(name));
   }
-  if (!w_FlgFont && writer::SameWithoutControls(name, w_Font)) return;
+  if (!w_.FlgFont && writer::SameWithoutControls(name, w_.Font)) return;
   SendText("cn\"$", name, true);
-  writer::AssignWithoutControls(w_Font, name);
-  w_FlgFont = false;
+  writer::AssignWithoutControls(w_.Font, name);
+  w_.FlgFont = false;
 }
 
 void TJGdata::S_PCol(int32_t col, int32_t mode) {
   if (mode == 1) col = MapCol(col);
-  if (!w_FlgPCol && col == w_PtCol) return;
+  if (!w_.FlgPCol && col == w_.PtCol) return;
   SendKeyInt("pn", col);
-  w_PtCol = col;
-  w_FlgPCol = false;
+  w_.PtCol = col;
+  w_.FlgPCol = false;
 }
 
 void TJGdata::S_SCol(int32_t col) {
-  if (col < 0 || col > 0xFFFFFF) col = 0;
-  if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
+  col = writer::SolidColour(col);
+  if (!w_.FlgCol && w_.Col == 10 && !w_.FlgSCol && col == w_.SlCol) return;
   SendKeyInt("lc10 ", col);
-  w_SlCol = col;
-  w_FlgSCol = false;
+  w_.SlCol = col;
+  w_.FlgSCol = false;
   // The line sets the host's colour to code 10, so the ordinary colour follows it.
-  w_Col = 10;
-  w_FlgCol = false;
+  w_.Col = 10;
+  w_.FlgCol = false;
 }
 
-void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-  if (r < 0 || r > 255) r = 0;
-  if (g < 0 || g > 255) g = 0;
-  if (b < 0 || b > 255) b = 0;
-  S_SCol(r + 256 * g + 65536 * b);
-}
+void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) { S_SCol(writer::SolidColour(r, g, b)); }
 
 void TJGdata::S_Attr(int32_t att) {
   if ((att & 31) == 0) return;  // most entities carry no marks

@@ -1,5 +1,6 @@
 // TJGdata core: initial values, lifecycle and the answer file.
 #include <cstdint>
+#include <utility>
 
 #include "jw/JwwGaibu.h"
 #include "exchange/JwwAppend.h"
@@ -9,8 +10,6 @@
 namespace jw {
 
 namespace {
-
-const char16_t kDefaultFont[] = u"<ＭＳ ゴシック>";
 
 template <class T>
 void Clear(TJwwArray<T>& arr, int32_t& count) {
@@ -32,16 +31,7 @@ TJGdata::TJGdata() { DataInit(); }
 TJGdata::~TJGdata() { DataFree(); }
 
 void TJGdata::DataInit() {
-  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-  w_IPNo = 0;
-  w_LGrp = 0, w_Lay = 0, w_Col = 1, w_Ltp = 1, w_Wid = 0, w_Mjs = 1;
-  w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
-  w_MjsC = 1, w_Mbs = 0;
-  w_Font = kDefaultFont;
-  w_Attr = 0, w_CrvNo = 0;
-  w_CrvFl = false, w_DimFl = false;
-  w_PtCol = 1, w_SlCol = 0;
+  w_ = TJwwWorkState{};
 
   MojiCode = false;
   Jikukaku = 0.0;
@@ -146,13 +136,15 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
 void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) { a1 = a2; }
 
 void TJGdata::S_Init() {
-  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-  w_LGrp = 0, w_Lay = 0, w_Col = 1, w_Ltp = 1, w_Wid = 0, w_Mjs = 1;
-  w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
-  w_MjsC = 1, w_Mbs = 0;
-  w_Font = kDefaultFont;
-  w_PtCol = 1, w_SlCol = 0;
+  // Every attribute starts over; the marks and brackets of an entity being
+  // read are no attribute and stay.
+  TJwwWorkState fresh;
+  fresh.IPNo = w_.IPNo;
+  fresh.Attr = w_.Attr;
+  fresh.CrvNo = w_.CrvNo;
+  fresh.CrvFl = w_.CrvFl;
+  fresh.DimFl = w_.DimFl;
+  w_ = std::move(fresh);
 }
 
 void TJGdata::SendMem(const std::u16string& s) { SendText({}, s, false); }
@@ -185,30 +177,18 @@ void TJGdata::SendNumbers(std::string_view key, std::initializer_list<double> va
   CloseEntry(writer::PutNumbers(p, values));
 }
 
-TJwwWorkState TJGdata::WorkState() const {
-  TJwwWorkState w;
-  w.FlgLGrp = w_FlgLGrp, w.FlgLay = w_FlgLay, w.FlgCol = w_FlgCol, w.FlgLtp = w_FlgLtp, w.FlgWid = w_FlgWid;
-  w.FlgMjs = w_FlgMjs, w.FlgMbs = w_FlgMbs, w.FlgFont = w_FlgFont, w.FlgPCol = w_FlgPCol, w.FlgSCol = w_FlgSCol;
-  w.IPNo = w_IPNo, w.LGrp = w_LGrp, w.Lay = w_Lay, w.Col = w_Col, w.Ltp = w_Ltp, w.Wid = w_Wid, w.Mjs = w_Mjs;
-  w.MjsW = w_MjsW, w.MjsH = w_MjsH, w.MjsD = w_MjsD;
-  w.MjsC = w_MjsC, w.Mbs = w_Mbs;
-  w.Font = w_Font;
-  w.Attr = w_Attr, w.CrvNo = w_CrvNo;
-  w.CrvFl = w_CrvFl, w.DimFl = w_DimFl;
-  w.PtCol = w_PtCol, w.SlCol = w_SlCol;
-  return w;
-}
+TJwwWorkState TJGdata::WorkState() const { return w_; }
 
 void TJGdata::AddEntNo(int32_t yn, int32_t no) { EntNo[Grow(EntNo, EntN)] = TJwwEntNo{yn, no}; }
 
 void TJGdata::GetWorkAttr(TJwwEntAttr& att) const {
-  att.IPNo = w_IPNo;
-  att.LGrp = w_LGrp;
-  att.Lay = w_Lay;
-  att.Col = w_Col;
-  att.Ltp = w_Ltp;
-  att.Wid = w_Wid;
-  att.Attr = w_Attr;
+  att.IPNo = w_.IPNo;
+  att.LGrp = w_.LGrp;
+  att.Lay = w_.Lay;
+  att.Col = w_.Col;
+  att.Ltp = w_.Ltp;
+  att.Wid = w_.Wid;
+  att.Attr = w_.Attr;
 }
 
 }  // namespace jw

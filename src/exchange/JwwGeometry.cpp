@@ -48,8 +48,7 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 void TJGdata::S_Ten(double x, double y) { SendNumbers("pt ", {x, y}); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-  if (cod < -7 || cod > 11) cod = -3;
-  if (writer::IsZero(bai)) bai = 1.0;
+  writer::Mark(cod, bai);
   char* p = writer::PutNumbers(writer::PutAscii(OpenEntry(3 + 5 * writer::kNumberRoom), "pt "), {x, y, bai, ang});
   *p++ = ' ';
   CloseEntry(writer::PutInt(p, cod));

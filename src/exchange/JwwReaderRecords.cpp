@@ -63,11 +63,11 @@ T& TJwwReader::Append(TJwwArray<T>& arr, int32_t& count, int32_t kind) {
 // The attribute bits and the indicated-point stamp belong to one entity;
 // every entity but a line also closes an open curve or dimension.
 void TJwwReader::EndEntity(bool keepBrackets) {
-  g_.w_Attr = 0;
-  g_.w_IPNo = 0;
+  g_.w_.Attr = 0;
+  g_.w_.IPNo = 0;
   if (!keepBrackets) {
-    g_.w_CrvFl = false;
-    g_.w_DimFl = false;
+    g_.w_.CrvFl = false;
+    g_.w_.DimFl = false;
   }
 }
 
@@ -80,7 +80,7 @@ void TJwwReader::FillText(TJwwEntText& t, int32_t no) {
   t.y1 = F(2);
   t.x2 = F(3);
   t.y2 = F(4);
-  t.fo = g.w_Font;
+  t.fo = g.w_.Font;
   t.st = Field(5);
 }
 
@@ -113,16 +113,16 @@ void TJwwReader::ReadSolid(int32_t n) {
   }
   if (k == 2) {
     TJwwEntSld2& e = Append(g.EntSld2, g.EntSld2N, kEntSld2);
-    e.Color = g.w_SlCol;
+    e.Color = g.w_.SlCol;
     e.x1 = x[keep[0]], e.y1 = y[keep[0]], e.x2 = x[keep[1]], e.y2 = y[keep[1]];
   } else if (k == 3) {
     TJwwEntSld3& e = Append(g.EntSld3, g.EntSld3N, kEntSld3);
-    e.Color = g.w_SlCol;
+    e.Color = g.w_.SlCol;
     e.x1 = x[keep[0]], e.y1 = y[keep[0]], e.x2 = x[keep[1]], e.y2 = y[keep[1]];
     e.x3 = x[keep[2]], e.y3 = y[keep[2]];
   } else {
     TJwwEntSld4& e = Append(g.EntSld4, g.EntSld4N, kEntSld4);
-    e.Color = g.w_SlCol;
+    e.Color = g.w_.SlCol;
     e.x1 = x[1], e.y1 = y[1], e.x2 = x[2], e.y2 = y[2], e.x3 = x[3], e.y3 = y[3], e.x4 = x[4], e.y4 = y[4];
   }
   EndEntity(false);
@@ -131,7 +131,7 @@ void TJwwReader::ReadSolid(int32_t n) {
 void TJwwReader::ReadRoundSolid(TJwwRecord r) {
   TJGdata& g = g_;
   const auto fill = [&](auto& e) {
-    e.Color = g.w_SlCol;
+    e.Color = g.w_.SlCol;
     e.cx = F(1), e.cy = F(2), e.cr = F(3), e.he = F(4), e.ka = F(5), e.sa = F(6), e.da = F(7);
   };
   switch (r) {
@@ -304,12 +304,12 @@ void TJwwReader::ReadHeader(TJwwRecord rec) {
 void TJwwReader::ReadLayer(TJwwRecord rec) {
   TJGdata& g = g_;
   if (rec == R::LGrpName) {
-    if (g.LGrpName.Valid(g.w_LGrp)) g.LGrpName[g.w_LGrp] = JoinName();
+    if (g.LGrpName.Valid(g.w_.LGrp)) g.LGrpName[g.w_.LGrp] = JoinName();
     return;
   }
   if (rec == R::LayName) {
-    if (g.w_LGrp >= 0 && g.w_LGrp < 16 && g.w_Lay >= 0 && g.w_Lay < 16 && g.LayName.Valid(g.w_LGrp * 16 + g.w_Lay))
-      g.LayName[g.w_LGrp * 16 + g.w_Lay] = JoinName();
+    if (g.w_.LGrp >= 0 && g.w_.LGrp < 16 && g.w_.Lay >= 0 && g.w_.Lay < 16 && g.LayName.Valid(g.w_.LGrp * 16 + g.w_.Lay))
+      g.LayName[g.w_.LGrp * 16 + g.w_.Lay] = JoinName();
     return;
   }
   // One hexadecimal digit after the key; anything else reads as 0.
@@ -319,22 +319,22 @@ void TJwwReader::ReadLayer(TJwwRecord rec) {
   const int32_t v = r.Ok() ? r.value : 0;
   if (!r.Ok() && notes_) notes_->Note(*this, TJwwNote::NotNumber, 0, digit);
   if (rec == R::LGrp) {
-    if (g.w_FlgLGrp) {
+    if (g.w_.FlgLGrp) {
       g.CurLGrp = v;
-      g.w_FlgLGrp = false;
+      g.w_.FlgLGrp = false;
     }
-    g.w_LGrp = v;
+    g.w_.LGrp = v;
     if (n_ >= 2 && g.LGrpStat.Valid(v)) g.LGrpStat[v] = I(1);
   } else {
-    if (g.w_FlgLay) {
+    if (g.w_.FlgLay) {
       g.CurLay = v;
-      g.w_FlgLay = false;
+      g.w_.FlgLay = false;
     }
-    g.w_Lay = v;
-    if (n_ >= 2 && g.w_LGrp >= 0 && g.w_LGrp < 16 && g.LayStat.Valid(g.w_LGrp * 16 + v))
-      g.LayStat[g.w_LGrp * 16 + v] = I(1);
+    g.w_.Lay = v;
+    if (n_ >= 2 && g.w_.LGrp >= 0 && g.w_.LGrp < 16 && g.LayStat.Valid(g.w_.LGrp * 16 + v))
+      g.LayStat[g.w_.LGrp * 16 + v] = I(1);
   }
-  g.w_CrvFl = false;
+  g.w_.CrvFl = false;
 }
 
 // The attributes that apply to the entities after them; the first of each
@@ -345,37 +345,37 @@ void TJwwReader::ReadWorkingAttribute(TJwwRecord rec) {
   switch (rec) {
     case R::Col: {
       const int32_t v = IGlued(f0.substr(2));
-      if (g.w_FlgCol) {
+      if (g.w_.FlgCol) {
         g.CurCol = v;
-        g.w_FlgCol = false;
+        g.w_.FlgCol = false;
       }
-      g.w_Col = v;
-      if (v == 10 && n_ >= 2) g.w_SlCol = I(1);
+      g.w_.Col = v;
+      if (v == 10 && n_ >= 2) g.w_.SlCol = I(1);
       break;
     }
     case R::Ltp: {
       const int32_t v = IGlued(f0.substr(2));
-      if (g.w_FlgLtp) {
+      if (g.w_.FlgLtp) {
         g.CurLtp = v;
-        g.w_FlgLtp = false;
+        g.w_.FlgLtp = false;
       }
-      g.w_Ltp = v;
+      g.w_.Ltp = v;
       break;
     }
     case R::Wid: {
       const int32_t v = IGlued(f0.substr(2));
-      if (g.w_FlgWid) {
+      if (g.w_.FlgWid) {
         g.CurWid = v;
-        g.w_FlgWid = false;
+        g.w_.FlgWid = false;
       }
-      g.w_Wid = v;
+      g.w_.Wid = v;
       g.WidF = true;
       break;
     }
     case R::Font: {
       const std::u16string_view s = f0.substr(3);
       if (g.CurFont.empty()) g.CurFont.assign(s);
-      g.w_Font.assign(s);
+      g.w_.Font.assign(s);
       break;
     }
     case R::Style:
@@ -384,21 +384,21 @@ void TJwwReader::ReadWorkingAttribute(TJwwRecord rec) {
     case R::BaseCode: {
       int32_t v = IGlued(f0.substr(2, 1));
       if (v < 0 || v > 8) v = 0;
-      g.w_Mbs = v;
+      g.w_.Mbs = v;
       break;
     }
     case R::PointColour:
-      g.w_PtCol = IGlued(f0.substr(2));
+      g.w_.PtCol = IGlued(f0.substr(2));
       break;
     // The attribute bits belong to the next entity alone and leave an open
     // curve open.
-    case R::AttrBit1: g.w_Attr |= 1; return;
-    case R::AttrBit2: g.w_Attr |= 2; return;
-    case R::AttrBit4: g.w_Attr |= 4; return;
-    case R::AttrBit8: g.w_Attr |= 8; return;
-    default: g.w_Attr |= 16; return;  // R::AttrBit16
+    case R::AttrBit1: g.w_.Attr |= 1; return;
+    case R::AttrBit2: g.w_.Attr |= 2; return;
+    case R::AttrBit4: g.w_.Attr |= 4; return;
+    case R::AttrBit8: g.w_.Attr |= 8; return;
+    default: g.w_.Attr |= 16; return;  // R::AttrBit16
   }
-  g.w_CrvFl = false;
+  g.w_.CrvFl = false;
 }
 
 // "cn": a text style number glued to the key, and for the free style 0 its
@@ -415,7 +415,7 @@ void TJwwReader::ReadStyle() {
     md = F(3);
     mc = I(4);
   }
-  if (g.w_FlgMjs) {
+  if (g.w_.FlgMjs) {
     g.CurMjs = v;
     if (free) {
       g.CurMjsW = mw;
@@ -423,14 +423,14 @@ void TJwwReader::ReadStyle() {
       g.CurMjsD = md;
       g.CurMjsC = mc;
     }
-    g.w_FlgMjs = false;
+    g.w_.FlgMjs = false;
   }
-  g.w_Mjs = v;
+  g.w_.Mjs = v;
   if (free) {
-    g.w_MjsW = mw;
-    g.w_MjsH = mh;
-    g.w_MjsD = md;
-    g.w_MjsC = mc;
+    g.w_.MjsW = mw;
+    g.w_.MjsH = mh;
+    g.w_.MjsD = md;
+    g.w_.MjsC = mc;
   }
 }
 
@@ -439,18 +439,18 @@ void TJwwReader::ReadBracket(TJwwRecord rec) {
   TJGdata& g = g_;
   switch (rec) {
     case R::CurveStart:
-      ++g.w_CrvNo;
-      g.w_CrvFl = true;
-      g.w_DimFl = false;
+      ++g.w_.CrvNo;
+      g.w_.CrvFl = true;
+      g.w_.DimFl = false;
       break;
     case R::DimStart:
-      g.w_DimFl = true;
-      g.w_CrvFl = false;
+      g.w_.DimFl = true;
+      g.w_.CrvFl = false;
       dimLine_ = false;
       break;
     default:  // R::End
-      g.w_CrvFl = false;
-      g.w_DimFl = false;
+      g.w_.CrvFl = false;
+      g.w_.DimFl = false;
       break;
   }
 }
@@ -467,7 +467,7 @@ void TJwwReader::ReadIndicatedPoint(TJwwRecord rec) {
       const std::size_t p = f0.find(suffix);
       if (p != std::u16string_view::npos && p >= 3) len = p - 3;
     }
-    g.w_IPNo = IGlued(f0.substr(3, len));
+    g.w_.IPNo = IGlued(f0.substr(3, len));
     return;
   }
   constexpr std::pair<std::u16string_view, int32_t> kSuffixes[] = {{u"-", 1}, {u"ln", 2}, {u"ci", 3}, {u"ch", 4}};
@@ -517,7 +517,7 @@ void TJwwReader::ReadEntity(TJwwRecord rec) {
     }
     case R::Text: {
       const std::u16string_view f0 = Field(0);
-      if (g.w_DimFl && f0 == u"cs") {
+      if (g.w_.DimFl && f0 == u"cs") {
         if (!dimLine_ && notes_) notes_->Note(*this, TJwwNote::DimWithoutLine, -1, {});
         TJwwEntDim& d = Append(g.EntDim, g.EntDimN, kEntDim);
         d.lin = g.EntSunLine;
@@ -531,14 +531,14 @@ void TJwwReader::ReadEntity(TJwwRecord rec) {
     }
     case R::Point: {
       TJwwEntPnt& e = Append(g.EntPnt, g.EntPntN, kEntPnt);
-      e.att.Col = g.w_PtCol;
+      e.att.Col = g.w_.PtCol;
       e.px = F(1);
       e.py = F(2);
       break;
     }
     case R::Mark: {
       TJwwEntMark& e = Append(g.EntMark, g.EntMarkN, kEntMark);
-      e.att.Col = g.w_PtCol;
+      e.att.Col = g.w_.PtCol;
       e.px = F(1);
       e.py = F(2);
       e.bai = F(3);
@@ -568,7 +568,7 @@ void TJwwReader::ReadLine() {
     notes_->Note(*this, first.status == NumberStatus::OutOfRange ? TJwwNote::OutOfRange : TJwwNote::KeyAsLine, 0, f0);
   }
   const double y1 = F(1), x2 = F(2), y2 = F(3);
-  if (g.w_DimFl) {
+  if (g.w_.DimFl) {
     // The pending line of the open dimension; its text closes it.
     g.GetWorkAttr(g.EntSunLine.att);
     g.EntSunLine.CrvNo = 0;
@@ -576,7 +576,7 @@ void TJwwReader::ReadLine() {
     dimLine_ = true;
   } else {
     TJwwEntLine& e = Append(g.EntLine, g.EntLineN, kEntLine);
-    e.CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
+    e.CrvNo = g.w_.CrvFl ? g.w_.CrvNo : 0;
     e.x1 = x1, e.y1 = y1, e.x2 = x2, e.y2 = y2;
   }
   EndEntity(true);

@@ -7,83 +7,69 @@
 
 namespace jw {
 
-// The appends refuse what the drawing commands would drop, with their tolerance.
+// The appends refuse what the drawing commands would drop: with their
+// tests (writer::...Draws), and with their normalisation of the arguments.
 using writer::IsZero;
-using writer::kTol;
-using writer::TooSmall;
 
 // ---- attribute setters ----
 
-void TJGdata::A_LGrp(int32_t lgrp) { w_LGrp = lgrp; }
+void TJGdata::A_LGrp(int32_t lgrp) { w_.LGrp = lgrp; }
 
-void TJGdata::A_Lay(int32_t lay) { w_Lay = lay; }
+void TJGdata::A_Lay(int32_t lay) { w_.Lay = lay; }
 
 void TJGdata::A_Col(int32_t col, int32_t mode) {
   if (mode == 1) col = MapCol(col);
-  w_Col = col;
+  w_.Col = col;
   aCol = ColToRGB(col);
 }
 
 void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
   if (mode == 1) ltp = MapLtp(ltp);
-  w_Ltp = ltp;
+  w_.Ltp = ltp;
 }
 
 void TJGdata::A_Wid(int32_t wid) {
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
-  w_Wid = wid;
+  w_.Wid = writer::Width(wid, CurWid);
 }
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
   if (mode == 1) col = MapCol(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (mjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
-  w_MjsW = mw;
-  w_MjsH = mh;
-  w_MjsD = md;
-  w_MjsC = col;
-  w_Mjs = mjs;
-  aCol = ColToRGB(col);
+  const writer::TextStyle s = writer::Style(*this, mjs, mw, mh, md, col);
+  w_.MjsW = s.mw;
+  w_.MjsH = s.mh;
+  w_.MjsD = s.md;
+  w_.MjsC = s.col;
+  w_.Mjs = s.mjs;
+  aCol = ColToRGB(s.col);
 }
 
-void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = (mbs < 0 || mbs > 8) ? 0 : mbs; }
+void TJGdata::A_Mbs(int32_t mbs) { w_.Mbs = writer::BaseCode(mbs); }
 
-void TJGdata::A_Font(const std::u16string& fnt) { w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt; }
+void TJGdata::A_Font(const std::u16string& fnt) { w_.Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt; }
 
 void TJGdata::A_PCol(int32_t col, int32_t mode) {
   if (mode == 1) col = MapCol(col);
-  w_PtCol = col;
+  w_.PtCol = col;
   aCol = ColToRGB(col);
 }
 
 void TJGdata::A_SCol(int32_t col) {
-  if (col < 0 || col > 0xFFFFFF) col = 0;
-  w_SlCol = col;
+  col = writer::SolidColour(col);
+  w_.SlCol = col;
   // A colour-code lookup of an RGB value: only small values hit a code.
   aSCol = ColToRGB(col);
 }
 
 void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
-  if (r < 0 || r > 255) r = 0;
-  if (g < 0 || g > 255) g = 0;
-  if (b < 0 || b > 255) b = 0;
-  const int32_t v = r + g * 256 + b * 65536;
-  w_SlCol = v;
+  const int32_t v = writer::SolidColour(r, g, b);
+  w_.SlCol = v;
   aSCol = v;
 }
 
 void TJGdata::A_Attr(int32_t att) {
   int32_t v = att & (1 | 2 | 4 | 16);
   if ((att & 8) != 0 && (att & 16) == 0) v |= 8;
-  w_Attr = v;
+  w_.Attr = v;
 }
 
 // ---- entity appends ----
@@ -91,19 +77,19 @@ void TJGdata::A_Attr(int32_t att) {
 // The text style a text takes when it is stored: a numbered style brings its
 // sizes and colour from the host's table, anything else the free style's.
 void TJGdata::StyleText(TJwwEntText& t) const {
-  t.cc = w_Mbs;
-  t.cn = w_Mjs;
-  if (w_Mjs >= 1 && w_Mjs <= 10) {
-    const TJwwMojisyu& s = Mojisyu[static_cast<size_t>(w_Mjs)];
+  t.cc = w_.Mbs;
+  t.cn = w_.Mjs;
+  if (w_.Mjs >= 1 && w_.Mjs <= 10) {
+    const TJwwMojisyu& s = Mojisyu[static_cast<size_t>(w_.Mjs)];
     t.mw = s.W;
     t.mh = s.H;
     t.md = s.D;
     t.att.Col = s.C;
   } else {
-    t.mw = w_MjsW;
-    t.mh = w_MjsH;
-    t.md = w_MjsD;
-    t.att.Col = w_MjsC;
+    t.mw = w_.MjsW;
+    t.mh = w_.MjsH;
+    t.md = w_.MjsD;
+    t.att.Col = w_.MjsC;
   }
 }
 
@@ -119,16 +105,15 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 
 void TJGdata::A_Ten(double ax, double ay) {
   TJwwEntPnt& e = AppendEntity(EntPnt, EntPntN, kEntPnt);
-  e.att.Col = w_PtCol;
+  e.att.Col = w_.PtCol;
   e.px = ax;
   e.py = ay;
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-  if (acod < -7 || acod > 11) acod = -3;
-  if (IsZero(abai)) abai = 1.0;
+  writer::Mark(acod, abai);
   TJwwEntMark& e = AppendEntity(EntMark, EntMarkN, kEntMark);
-  e.att.Col = w_PtCol;
+  e.att.Col = w_.PtCol;
   e.px = ax;
   e.py = ay;
   e.bai = abai;
@@ -137,7 +122,7 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-  if (TooSmall(ar)) return;
+  if (!writer::CircleDraws(ar)) return;
   TJwwEntCircle& e = AppendEntity(EntCirc, EntCircN, kEntCirc);
   e.cx = ax;
   e.cy = ay;
@@ -145,8 +130,8 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 }
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
-  if (TooSmall(ar)) return;
-  if (IsZero(ah)) ah = 1.0;
+  if (!writer::CircleDraws(ar)) return;
+  if (IsZero(ah)) ah = 1.0;  // where S_Arc would drop it
   TJwwEntArc& e = AppendEntity(EntArc, EntArcN, kEntArc);
   e.cx = ax;
   e.cy = ay;
@@ -167,7 +152,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
   e.y1 = ay1;
   e.x2 = ax2;
   e.y2 = ay2;
-  e.fo = w_Font;
+  e.fo = w_.Font;
   e.st = am;
 }
 
@@ -189,14 +174,14 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   e.txt.y1 = ty1;
   e.txt.x2 = tx2;
   e.txt.y2 = ty2;
-  e.txt.fo = w_Font;
+  e.txt.fo = w_.Font;
   e.txt.st = std::move(text);
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
   if (!writer::Solid2Draws(ax1, ay1, ax2, ay2)) return;
   TJwwEntSld2& e = AppendEntity(EntSld2, EntSld2N, kEntSld2);
-  e.Color = w_SlCol;
+  e.Color = w_.SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
   e.x2 = ax2;
@@ -206,7 +191,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
   if (!writer::Solid3Draws(ax1, ay1, ax2, ay2, ax3, ay3)) return;
   TJwwEntSld3& e = AppendEntity(EntSld3, EntSld3N, kEntSld3);
-  e.Color = w_SlCol;
+  e.Color = w_.SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
   e.x2 = ax2;
@@ -223,7 +208,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
   if (s.n == 3) return A_Solid3(s.x[0], s.y[0], s.x[1], s.y[1], s.x[2], s.y[2]);
   if (s.n != 4) return;
   TJwwEntSld4& e = AppendEntity(EntSld4, EntSld4N, kEntSld4);
-  e.Color = w_SlCol;
+  e.Color = w_.SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
   e.x2 = ax2;
@@ -250,36 +235,30 @@ E& FillRound(E& e, int32_t color, double ax, double ay, double ar, double ah, do
   return e;
 }
 
-bool RingRefused(double ar, double ah, double ari) {
-  return TooSmall(ar) || TooSmall(ari) || !(ari < ar - kTol) || IsZero(ah);
-}
-
 }  // namespace
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
-  if (TooSmall(ar) || IsZero(ah)) return;
-  if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
-  FillRound(AppendEntity(EntSldC, EntSldCN, kEntSldC), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl = acod;
+  if (!writer::RoundSolidDraws(ar, ah, acod, true)) return;
+  FillRound(AppendEntity(EntSldC, EntSldCN, kEntSldC), w_.SlCol, ax, ay, ar, ah, aka, asa, ada).fl = acod;
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
-  if (TooSmall(ar) || IsZero(ah)) return;
-  if (acod != 0 && acod != 100) return;
-  FillRound(AppendEntity(EntSldE, EntSldEN, kEntSldE), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl = acod;
+  if (!writer::RoundSolidDraws(ar, ah, acod, false)) return;
+  FillRound(AppendEntity(EntSldE, EntSldEN, kEntSldE), w_.SlCol, ax, ay, ar, ah, aka, asa, ada).fl = acod;
 }
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
-  if (RingRefused(ar, ah, ari)) return;
-  FillRound(AppendEntity(EntSldO, EntSldON, kEntSldO), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri = ari;
+  if (!writer::RingDraws(ar, ah, ari)) return;
+  FillRound(AppendEntity(EntSldO, EntSldON, kEntSldO), w_.SlCol, ax, ay, ar, ah, aka, asa, ada).ri = ari;
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
-  if (RingRefused(ar, ah, ari)) return;
-  FillRound(AppendEntity(EntSldG, EntSldGN, kEntSldG), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri = ari;
+  if (!writer::RingDraws(ar, ah, ari)) return;
+  FillRound(AppendEntity(EntSldG, EntSldGN, kEntSldG), w_.SlCol, ax, ay, ar, ah, aka, asa, ada).ri = ari;
 }
 
 }  // namespace jw

@@ -60,14 +60,12 @@ inline bool Coincide(double x1, double y1, double x2, double y2) {
 
 inline bool IsZero(double v) { return std::fabs(v) <= kTol; }
 
-// Signed on purpose: a negative radius is as unusable as a zero one.
-inline bool TooSmall(double r) { return r <= kTol; }
-
 // Whether a drawing command writes its line. The commands and the
 // re-emitters ask the same question: an entity that draws nothing must send
 // nothing at all, or its marks would land on the next entity drawn.
 inline bool LineDraws(double x1, double y1, double x2, double y2) { return !Coincide(x1, y1, x2, y2); }
 
+// Signed on purpose: a negative radius is as unusable as a zero one.
 inline bool CircleDraws(double r) { return r > kTol; }
 
 inline bool ArcDraws(double r, double h) { return r > kTol && std::fabs(h) > kTol; }
@@ -132,6 +130,45 @@ inline bool RoundSolidDraws(double r, double h, int32_t cod, bool withFive) {
 
 inline bool RingDraws(double r, double h, double ri) {
   return r > kTol && ri > kTol && ri < r - kTol && std::fabs(h) > kTol;
+}
+
+// ---- arguments as the commands and the setters alike take them ----
+
+// A width: -1 is the host's current one; beyond 0 to 30000 it is 0.
+inline int32_t Width(int32_t wid, int32_t current) {
+  if (wid == -1) wid = current;
+  return (wid < 0 || wid > 30000) ? 0 : wid;
+}
+
+// A text style number beyond 0 to 10 is the host's current style, with the
+// host's free-style sizes and colour when that is style 0.
+struct TextStyle {
+  int32_t mjs;
+  double mw, mh, md;
+  int32_t col;
+};
+inline TextStyle Style(const TJGdata& g, int32_t mjs, double mw, double mh, double md, int32_t col) {
+  if (mjs >= 0 && mjs <= 10) return {mjs, mw, mh, md, col};
+  if (g.CurMjs == 0) return {0, g.CurMjsW, g.CurMjsH, g.CurMjsD, g.CurMjsC};
+  return {g.CurMjs, mw, mh, md, col};
+}
+
+// A text base code beyond 0 to 8 is 0.
+inline int32_t BaseCode(int32_t mbs) { return (mbs < 0 || mbs > 8) ? 0 : mbs; }
+
+// A solid's RGB colour: beyond 0 to 0xFFFFFF it is 0.
+inline int32_t SolidColour(int32_t col) { return (col < 0 || col > 0xFFFFFF) ? 0 : col; }
+
+// A solid's colour from its parts, each beyond 0 to 255 taken as 0.
+inline int32_t SolidColour(int32_t r, int32_t g, int32_t b) {
+  auto part = [](int32_t v) { return (v < 0 || v > 255) ? 0 : v; };
+  return part(r) + 256 * part(g) + 65536 * part(b);
+}
+
+// A mark's code beyond -7 to 11 is -3; a scale of zero is 1.
+inline void Mark(int32_t& cod, double& bai) {
+  if (cod < -7 || cod > 11) cod = -3;
+  if (IsZero(bai)) bai = 1.0;
 }
 
 // ---- number texts straight into the command buffer ----
