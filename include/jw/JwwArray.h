@@ -108,6 +108,10 @@ class TJwwArray {
   void AddBlock() {
     const bool zeroed = ZeroIsEmpty();
     const size_t b = blocks_.size();
+    // Room in the lists first: a block allocated must never be lost to a
+    // list that cannot take it.
+    if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * b + 4);
+    if (slabs_.size() == slabs_.capacity()) slabs_.reserve(2 * slabs_.size() + 1);
     void* raw;
     if (b < kOwnBlocks) {
       raw = zeroed ? AllocZeroed(kBlockBytes) : ::operator new(kBlockBytes, std::align_val_t{alignof(T)});

@@ -34,41 +34,49 @@ void TJGdata::SendMarks(bool z1, bool z2, bool z3, bool z4, bool z5) {
   if (z5) SendAscii("z5");
 }
 
-void TJGdata::S_Area() { SendNumbers("hn ", {AreaX1, AreaY1, AreaX2, AreaY2}); }
+void TJGdata::S_Area() try { SendNumbers("hn ", {AreaX1, AreaY1, AreaX2, AreaY2}); } catch (...) { MarkFailed(); }
 
-void TJGdata::S_LGrp(int32_t lgrp) {
+void TJGdata::S_LGrp(int32_t lgrp) try {
   if (!w_FlgLGrp && lgrp == w_LGrp) return;
   SendKeyHex("lg", lgrp);
   w_LGrp = lgrp;
   w_FlgLGrp = false;
   w_FlgLay = true;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Lay(int32_t lay) {
+void TJGdata::S_Lay(int32_t lay) try {
   if (!w_FlgLay && lay == w_Lay) return;
   SendKeyHex("ly", lay);
   w_Lay = lay;
   w_FlgLay = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Col(int32_t col, int32_t mode) {
+void TJGdata::S_Col(int32_t col, int32_t mode) try {
   if (mode == 1) col = MapCol(col);
   if (!w_FlgCol && col == w_Col) return;
   SendKeyInt("lc", col);
   w_Col = col;
   w_FlgCol = false;
   w_FlgSCol = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
+void TJGdata::S_Ltp(int32_t ltp, int32_t mode) try {
   if (mode == 1) ltp = MapLtp(ltp);
   if (!w_FlgLtp && ltp == w_Ltp) return;
   SendKeyInt("lt", ltp);
   w_Ltp = ltp;
   w_FlgLtp = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Wid(int32_t wid) {
+void TJGdata::S_Wid(int32_t wid) try {
   // A host that sent no width record accepts no width command.
   if (!WidF) return;
   if (wid == -1) wid = CurWid;
@@ -77,9 +85,11 @@ void TJGdata::S_Wid(int32_t wid) {
   SendKeyInt("lw", wid);
   w_Wid = wid;
   w_FlgWid = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) try {
   if (mode == 1) col = MapCol(col);
   if (mjs < 0 || mjs > 10) {
     mjs = CurMjs;
@@ -96,17 +106,21 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
   }
   w_Mjs = mjs;
   w_FlgMjs = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Mbs(int32_t mbs) {
+void TJGdata::S_Mbs(int32_t mbs) try {
   if (mbs < 0 || mbs > 8) mbs = 0;
   if (!w_FlgMbs && mbs == w_Mbs) return;
   SendKeyInt("cc", mbs);
   w_Mbs = mbs;
   w_FlgMbs = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Font(const std::u16string& fnt) {
+void TJGdata::S_Font(const std::u16string& fnt) try {
   // What cannot travel goes first: a name of nothing else is no name, and
   // the host's own font is meant. The name is compared where it stands: a
   // text sent back with its font must not build a string to learn that the
@@ -121,17 +135,21 @@ void TJGdata::S_Font(const std::u16string& fnt) {
   SendText("cn\"$", name, true);
   writer::AssignWithoutControls(w_Font, name);
   w_FlgFont = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_PCol(int32_t col, int32_t mode) {
+void TJGdata::S_PCol(int32_t col, int32_t mode) try {
   if (mode == 1) col = MapCol(col);
   if (!w_FlgPCol && col == w_PtCol) return;
   SendKeyInt("pn", col);
   w_PtCol = col;
   w_FlgPCol = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_SCol(int32_t col) {
+void TJGdata::S_SCol(int32_t col) try {
   if (col < 0 || col > 0xFFFFFF) col = 0;
   if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
   SendKeyInt("lc10 ", col);
@@ -140,6 +158,8 @@ void TJGdata::S_SCol(int32_t col) {
   // The line sets the host's colour to code 10, so the ordinary colour follows it.
   w_Col = 10;
   w_FlgCol = false;
+} catch (...) {
+  MarkFailed();
 }
 
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
@@ -149,15 +169,23 @@ void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
   S_SCol(r + 256 * g + 65536 * b);
 }
 
-void TJGdata::S_Attr(int32_t att) {
+void TJGdata::S_Attr(int32_t att) try {
   if ((att & 31) == 0) return;  // most entities carry no marks
   SendMarks(att & 1, att & 2, att & 4, att & 8, att & 16);
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) { SendMarks(at1, at2, at3, at4, at5); }
+void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) try {
+  SendMarks(at1, at2, at3, at4, at5);
+} catch (...) {
+  MarkFailed();
+}
 
-void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {
+void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) try {
   SendMarks(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
+} catch (...) {
+  MarkFailed();
 }
 
 int32_t TJGdata::MapCol(int32_t col) {
