@@ -54,7 +54,8 @@ class TJwwReader {
   // Loads the file fn. Missing, NotAFile or ReadError when it cannot be
   // opened, with nothing interpreted; ReadError or OutOfMemory when reading
   // or storing fails part way, with what came before kept (out of memory
-  // leaves the object failed, TJGdata::Failed). A large file is
+  // leaves the object failed, TJGdata::Failed). A failed object loads
+  // nothing: OutOfMemory. A large file is
   // split on a second thread while this one interprets (without notes, and
   // when the thread starts); the result is the same either way.
   ReadStatus LoadFile(const std::u16string& fn);

@@ -398,6 +398,8 @@ bool TJwwReader::LoadThreaded(FileReader& f, ReadStatus& status) {
 }
 
 ReadStatus TJwwReader::LoadBytes(std::string_view bytes) try {
+  // A failed object may lack its arrays: it would misread what it loads.
+  if (g_.Failed()) return ReadStatus::OutOfMemory;
   const std::size_t mark = Start(bytes);
   Consume(bytes.substr(mark), true, [this] {
     ++lines_;
@@ -415,6 +417,8 @@ ReadStatus TJwwReader::LoadBytes(std::string_view bytes) try {
 }
 
 ReadStatus TJwwReader::LoadFile(const std::u16string& fn) {
+  // A failed object may lack its arrays: it would misread what it loads.
+  if (g_.Failed()) return ReadStatus::OutOfMemory;
   const ReadStatus status = LoadFileInto(fn);
   if (status == ReadStatus::OutOfMemory) g_.MarkFailed();
   return status;
@@ -445,6 +449,7 @@ ReadStatus TJwwReader::LoadFileInto(const std::u16string& fn) {
 }
 
 void TJwwReader::ParseLine(std::u16string_view line) try {
+  if (g_.Failed()) return;
   SplitUnits<char16_t, false>(line.data(), line.size());
   ++lines_;
   Interpret();

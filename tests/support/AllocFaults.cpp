@@ -87,16 +87,26 @@ int64_t Sweep(const std::function<void()>& op, const std::function<void(bool, in
 
 // ---- the replaced allocation functions ----
 
+// As the standard forms do: the new handler is asked before giving up (a
+// program's OutOfMemoryExit ends there).
 void* operator new(std::size_t size) {
-  if (void* p = faults::Allocate(size)) return p;
-  throw std::bad_alloc();
+  for (;;) {
+    if (void* p = faults::Allocate(size)) return p;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return faults::Allocate(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return faults::Allocate(size); }
 void* operator new(std::size_t size, std::align_val_t align) {
-  if (void* p = faults::AllocateAligned(size, static_cast<std::size_t>(align))) return p;
-  throw std::bad_alloc();
+  for (;;) {
+    if (void* p = faults::AllocateAligned(size, static_cast<std::size_t>(align))) return p;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
 }
 void* operator new[](std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
 void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
