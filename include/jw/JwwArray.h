@@ -61,7 +61,9 @@ class TJwwArray {
 
   void AddBlock() {
     const detail::BlockShape shape = Shape();
-    blocks_.reserve(blocks_.size() + 1);
+    // Room in the list first: a block allocated must never be lost to a list
+    // that cannot take it.
+    if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 4);
     T* block = static_cast<T*>(store_.Add(shape, blocks_.size()));
     if (!shape.zeroed) std::uninitialized_value_construct_n(block, kBlock);
     blocks_.push_back(block);

@@ -1,6 +1,7 @@
 // TJGdata: the exchange object for the host's exchange file JWC_TEMP.TXT.
 // It reads the host's environment and entities, keeps an entity store, and
-// writes drawing commands back. No exception leaves this interface.
+// writes drawing commands back. No exception leaves this interface: an
+// operation that runs out of memory leaves the object failed (see Failed).
 #pragma once
 #include <array>
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 #include "jw/JwwArray.h"
 #include "jw/JwwMem.h"
+#include "jw/Platform.h"
 
 namespace jw {
 
@@ -157,9 +159,13 @@ class TJGdata {
   TJGdata& operator=(const TJGdata&) = delete;
 
   // ---- lifecycle, buffer, answer file (core) ----
+  // Every field to its initial value; the object is no longer failed.
   void DataInit();
   void DataFree();
   void StopJwwGaibu();
+  // Writes the answer at fn. False when it could not be written (the file is
+  // then deleted when it exists, so the host never reads its input back as
+  // commands), and false without touching fn when the object has failed.
   bool SaveTempFile(const std::u16string& fn);
   void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
   // Re-arms the attribute commands: the next S_LGrp, S_Lay, S_Col, ... is
@@ -172,19 +178,35 @@ class TJGdata {
   void SendMem(const std::u16string& s);
   void SendMem(std::u16string&& s);
   void S_Comment(const std::u16string& s);
-  // The answer as the bytes SaveTempFile writes.
+  // The answer as the bytes SaveTempFile writes; empty (never a valid
+  // answer) when memory runs out building it.
   std::string AnswerBytes() const;
   // The same bytes without copying them where the buffer already holds them
   // as written; otherwise built into scratch. Valid until the buffer changes.
+  // Empty when memory runs out.
   std::string_view AnswerBytes(std::string& scratch) const;
+  // Default values when memory runs out copying the font name.
   TJwwWorkState WorkState() const;
 
+  // True once memory ran out inside an operation (a command, an append, a
+  // load). From then on commands and appends change nothing, and
+  // SaveTempFile writes nothing and returns false, so no partial answer ever
+  // reaches the host. The answer built so far is dropped; the store keeps
+  // what was stored before the failure. Only DataInit clears it.
+  bool Failed() const { return failed_; }
+
   // ---- reading the host's file (reader) ----
-  // Reads the host's file fn into the public fields and the store; false
-  // when it cannot be read. Call S_Init before writing (see there).
+  // Loads the host's file: true when it was read whole (LoadTempFile == Ok).
+  // Call S_Init before writing (see there).
   bool OpenTempFile(const std::u16string& fn);
-  // The same load from bytes already in memory (OpenTempFile's steps after reading).
-  void LoadTempBytes(std::string_view bytes);
+  // The same load, saying why it stopped: Missing, NotAFile or ReadError with
+  // nothing interpreted when fn cannot be opened; ReadError part way with
+  // what came before kept; OutOfMemory with what came before kept and the
+  // object failed.
+  ReadStatus LoadTempFile(const std::u16string& fn);
+  // The same load from bytes already in memory (OpenTempFile's steps after
+  // reading): Ok, or OutOfMemory with the object failed.
+  ReadStatus LoadTempBytes(std::string_view bytes);
 
   // ---- attribute commands ----
   // Each writes its line only when the value differs from the one sent last
@@ -365,6 +387,8 @@ class TJGdata {
   // src/exchange (the inline ones in its headers).
 
   // ---- core ----
+  // Out of memory: the object fails (Failed). Never allocates.
+  void MarkFailed() noexcept;
   void AddEntNo(int32_t yn, int32_t no);
   void GetWorkAttr(TJwwEntAttr& att) const;
   // Counts one more entry of an array and returns the new entry's index,
@@ -402,7 +426,10 @@ class TJGdata {
   int32_t MapLtp(int32_t ltp);
   int32_t ColToRGB(int32_t code);
 
-  TJwwWorkState w_;
+  // Built without the font's text, which would allocate where running out
+  // of memory cannot be caught: DataInit sets every default, the font too.
+  TJwwWorkState w_{.Font = {}};
+  bool failed_ = false;
 };
 
 }  // namespace jw

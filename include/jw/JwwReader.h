@@ -53,19 +53,23 @@ class TJwwReader {
 
   // Loads the file fn. Missing, NotAFile or ReadError when it cannot be
   // opened, with nothing interpreted; ReadError or OutOfMemory when reading
-  // or storing fails part way, with what came before kept. A large file is
+  // or storing fails part way, with what came before kept (out of memory
+  // leaves the object failed, TJGdata::Failed). A failed object loads
+  // nothing: OutOfMemory. A large file is
   // split on a second thread while this one interprets (without notes, and
   // when the thread starts); the result is the same either way.
   ReadStatus LoadFile(const std::u16string& fn);
   // Files from this size on are loaded on two threads.
   static constexpr std::uint64_t kThreadedBytes = std::uint64_t{4} << 20;
-  // Decides the encoding by the byte-order mark and interprets every line.
-  void LoadBytes(std::string_view bytes);
+  // Decides the encoding by the byte-order mark and interprets every line:
+  // Ok, OutOfMemory as LoadFile, or ReadError when a notes object failed.
+  ReadStatus LoadBytes(std::string_view bytes);
   // Interprets one line that is already decoded (line breaks are dropped
-  // like any other control character).
+  // like any other control character). Out of memory fails the object.
   void ParseLine(std::u16string_view line);
 
-  // Splits one decoded line into fields and returns the field count N.
+  // Splits one decoded line into fields and returns the field count N
+  // (0 when memory runs out).
   int32_t Split(std::u16string_view line);
   // The fields of the line split last: a field beyond the last is empty.
   int32_t FieldCount() const { return n_; }
@@ -74,7 +78,7 @@ class TJwwReader {
   // alone, not on the reader's state.
   TJwwRecord Classify() const;
   // The field counts a key accepts, in words ("at least 2", "4 or at least
-  // 8"), or empty when no record has that key.
+  // 8"), or empty when no record has that key (or memory runs out).
   static std::string FieldCountsFor(std::u16string_view field0);
 
   TextEncoding Encoding() const { return encoding_; }
@@ -90,6 +94,7 @@ class TJwwReader {
   std::size_t Start(std::string_view head);
   // Splits the whole lines at the start of bytes (all of them when last),
   // calling onLine after each, and returns how many bytes they took.
+  ReadStatus LoadFileInto(const std::u16string& fn);
   template <class OnLine>
   std::size_t Consume(std::string_view bytes, bool last, OnLine&& onLine);
   // Reads f to its end a block at a time, splitting as Consume.

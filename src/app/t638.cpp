@@ -4,6 +4,7 @@
 
 #include "app/Headless.h"
 #include "app/Unit1.h"
+#include "jw/Platform.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,6 +33,9 @@ void WriteStd(DWORD which, std::u16string_view text) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // From the first allocation on, running out of memory ends the program
+  // with its message and status 2 instead of an abort.
+  const jw::OutOfMemoryExit oom("t638: out of memory\n");
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::vector<std::u16string> args;
@@ -70,6 +74,9 @@ void Write(std::FILE* f, std::u16string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // From the first allocation on, running out of memory ends the program
+  // with its message and status 2 instead of an abort.
+  const jw::OutOfMemoryExit oom("t638: out of memory\n");
   std::vector<std::u16string> args;
   for (int i = 1; i < argc; ++i) args.push_back(jw::Utf8ToUtf16(argv[i]));
   // No window here: without options there is nothing to do but explain.

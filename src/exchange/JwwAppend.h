@@ -25,7 +25,14 @@ T& TJGdata::AppendEntity(TJwwArray<T>& arr, int32_t& count, int32_t kind) {
   EntN = EntNo.Clamp(EntN);
   count = arr.Clamp(count);
   AddEntNo(kind, count);
-  T& e = arr[Grow(arr, count)];
+  T* slot;
+  try {
+    slot = &arr[Grow(arr, count)];
+  } catch (...) {
+    --EntN;  // no order-list entry without its entity
+    throw;
+  }
+  T& e = *slot;
   GetWorkAttr(e.att);
   return e;
 }

@@ -34,41 +34,49 @@ void TJGdata::SendMarks(bool z1, bool z2, bool z3, bool z4, bool z5) {
   if (z5) SendAscii("z5");
 }
 
-void TJGdata::S_Area() { SendNumbers("hn ", {AreaX1, AreaY1, AreaX2, AreaY2}); }
+void TJGdata::S_Area() try { SendNumbers("hn ", {AreaX1, AreaY1, AreaX2, AreaY2}); } catch (...) { MarkFailed(); }
 
-void TJGdata::S_LGrp(int32_t lgrp) {
+void TJGdata::S_LGrp(int32_t lgrp) try {
   if (!w_.FlgLGrp && lgrp == w_.LGrp) return;
   SendKeyHex("lg", lgrp);
   w_.LGrp = lgrp;
   w_.FlgLGrp = false;
   w_.FlgLay = true;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Lay(int32_t lay) {
+void TJGdata::S_Lay(int32_t lay) try {
   if (!w_.FlgLay && lay == w_.Lay) return;
   SendKeyHex("ly", lay);
   w_.Lay = lay;
   w_.FlgLay = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Col(int32_t col, int32_t mode) {
+void TJGdata::S_Col(int32_t col, int32_t mode) try {
   if (mode == 1) col = MapCol(col);
   if (!w_.FlgCol && col == w_.Col) return;
   SendKeyInt("lc", col);
   w_.Col = col;
   w_.FlgCol = false;
   w_.FlgSCol = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
+void TJGdata::S_Ltp(int32_t ltp, int32_t mode) try {
   if (mode == 1) ltp = MapLtp(ltp);
   if (!w_.FlgLtp && ltp == w_.Ltp) return;
   SendKeyInt("lt", ltp);
   w_.Ltp = ltp;
   w_.FlgLtp = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Wid(int32_t wid) {
+void TJGdata::S_Wid(int32_t wid) try {
   // A host that sent no width record accepts no width command.
   if (!WidF) return;
   wid = writer::Width(wid, CurWid);
@@ -76,9 +84,11 @@ void TJGdata::S_Wid(int32_t wid) {
   SendKeyInt("lw", wid);
   w_.Wid = wid;
   w_.FlgWid = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) try {
   if (mode == 1) col = MapCol(col);
   const writer::TextStyle s = writer::Style(*this, mjs, mw, mh, md, col);
   mjs = s.mjs, mw = s.mw, mh = s.mh, md = s.md, col = s.col;
@@ -93,17 +103,21 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
   }
   w_.Mjs = mjs;
   w_.FlgMjs = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Mbs(int32_t mbs) {
+void TJGdata::S_Mbs(int32_t mbs) try {
   mbs = writer::BaseCode(mbs);
   if (!w_.FlgMbs && mbs == w_.Mbs) return;
   SendKeyInt("cc", mbs);
   w_.Mbs = mbs;
   w_.FlgMbs = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Font(const std::u16string& fnt) {
+void TJGdata::S_Font(const std::u16string& fnt) try {
   // What cannot travel goes first: a name of nothing else is no name, and
   // the host's own font is meant. The name is compared where it stands: a
   // text sent back with its font must not build a string to learn that the
@@ -118,17 +132,21 @@ void TJGdata::S_Font(const std::u16string& fnt) {
   SendText("cn\"$", name, true);
   writer::AssignWithoutControls(w_.Font, name);
   w_.FlgFont = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_PCol(int32_t col, int32_t mode) {
+void TJGdata::S_PCol(int32_t col, int32_t mode) try {
   if (mode == 1) col = MapCol(col);
   if (!w_.FlgPCol && col == w_.PtCol) return;
   SendKeyInt("pn", col);
   w_.PtCol = col;
   w_.FlgPCol = false;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_SCol(int32_t col) {
+void TJGdata::S_SCol(int32_t col) try {
   col = writer::SolidColour(col);
   if (!w_.FlgCol && w_.Col == 10 && !w_.FlgSCol && col == w_.SlCol) return;
   SendKeyInt("lc10 ", col);
@@ -137,19 +155,29 @@ void TJGdata::S_SCol(int32_t col) {
   // The line sets the host's colour to code 10, so the ordinary colour follows it.
   w_.Col = 10;
   w_.FlgCol = false;
+} catch (...) {
+  MarkFailed();
 }
 
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) { S_SCol(writer::SolidColour(r, g, b)); }
 
-void TJGdata::S_Attr(int32_t att) {
+void TJGdata::S_Attr(int32_t att) try {
   if ((att & 31) == 0) return;  // most entities carry no marks
   SendMarks(att & 1, att & 2, att & 4, att & 8, att & 16);
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) { SendMarks(at1, at2, at3, at4, at5); }
+void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) try {
+  SendMarks(at1, at2, at3, at4, at5);
+} catch (...) {
+  MarkFailed();
+}
 
-void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {
+void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) try {
   SendMarks(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
+} catch (...) {
+  MarkFailed();
 }
 
 int32_t TJGdata::MapCol(int32_t col) {

@@ -30,7 +30,8 @@ TJGdata::TJGdata() { DataInit(); }
 
 TJGdata::~TJGdata() { DataFree(); }
 
-void TJGdata::DataInit() {
+void TJGdata::DataInit() try {
+  failed_ = false;
   w_ = TJwwWorkState{};
 
   MojiCode = false;
@@ -78,6 +79,8 @@ void TJGdata::DataInit() {
   t_MemN = 0;
   Clear(t_PLine, t_PLineN);
   aCol = 0, aSCol = 0;
+} catch (...) {
+  MarkFailed();
 }
 
 void TJGdata::DataFree() {
@@ -112,30 +115,43 @@ void TJGdata::StopJwwGaibu() {
   t_Mem.text_.SetLength(0);
 }
 
-std::string_view TJGdata::AnswerBytes(std::string& scratch) const {
+std::string_view TJGdata::AnswerBytes(std::string& scratch) const try {
   const int32_t n = t_MemN < 0 ? 0 : (t_MemN > t_Mem.text_.Length() ? t_Mem.text_.Length() : t_MemN);
   return t_Mem.text_.Answer(n, MojiCode, scratch);
+} catch (...) {
+  return {};
 }
 
-std::string TJGdata::AnswerBytes() const {
+std::string TJGdata::AnswerBytes() const try {
   std::string scratch;
   const std::string_view bytes = AnswerBytes(scratch);
   if (bytes.data() == scratch.data()) return scratch;
   return std::string(bytes);
+} catch (...) {
+  return {};
 }
 
-bool TJGdata::SaveTempFile(const std::u16string& fn) {
+bool TJGdata::SaveTempFile(const std::u16string& fn) try {
+  if (failed_) return false;
   std::string scratch;
-  if (WriteFileAtomic(fn, AnswerBytes(scratch))) return true;
+  const std::string_view bytes = AnswerBytes(scratch);
+  if (bytes.empty()) {  // out of memory building it
+    MarkFailed();
+    return false;
+  }
+  if (WriteFileAtomic(fn, bytes)) return true;
   // The host must never read its own input back as commands. Only a regular
   // file goes: DeleteFileSafe leaves a device or a FIFO alone.
   if (FileExistsSafe(fn)) DeleteFileSafe(fn);
+  return false;
+} catch (...) {
+  MarkFailed();
   return false;
 }
 
 void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) { a1 = a2; }
 
-void TJGdata::S_Init() {
+void TJGdata::S_Init() try {
   // Every attribute starts over; the marks and brackets of an entity being
   // read are no attribute and stay.
   TJwwWorkState fresh;
@@ -145,17 +161,24 @@ void TJGdata::S_Init() {
   fresh.CrvFl = w_.CrvFl;
   fresh.DimFl = w_.DimFl;
   w_ = std::move(fresh);
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::SendMem(const std::u16string& s) { SendText({}, s, false); }
+void TJGdata::SendMem(const std::u16string& s) try { SendText({}, s, false); } catch (...) { MarkFailed(); }
 
-void TJGdata::SendMem(std::u16string&& s) { SendText({}, s, false); }
+void TJGdata::SendMem(std::u16string&& s) try { SendText({}, s, false); } catch (...) { MarkFailed(); }
 
-void TJGdata::S_Comment(const std::u16string& s) {
+void TJGdata::S_Comment(const std::u16string& s) try {
   SendText("h#", std::u16string_view(s).substr(0, writer::StandaloneEnd(s)), true);
+} catch (...) {
+  MarkFailed();
 }
 
 char* TJGdata::OpenEntrySlow(size_t room) {
+  // A failed object appends nothing; MarkFailed emptied the buffer, so every
+  // entry comes this way.
+  if (failed_) throw std::bad_alloc();
   if (t_MemN < 0) t_MemN = 0;  // a caller may have written the count
   ++t_MemN;
   if (t_MemN % 1000 == 1) t_Mem.text_.SetLength(t_MemN + 999);
@@ -177,9 +200,37 @@ void TJGdata::SendNumbers(std::string_view key, std::initializer_list<double> va
   CloseEntry(writer::PutNumbers(p, values));
 }
 
-TJwwWorkState TJGdata::WorkState() const { return w_; }
+TJwwWorkState TJGdata::WorkState() const try { return w_; } catch (...) { return {}; }
 
-void TJGdata::AddEntNo(int32_t yn, int32_t no) { EntNo[Grow(EntNo, EntN)] = TJwwEntNo{yn, no}; }
+void TJGdata::MarkFailed() noexcept {
+  failed_ = true;
+  // The partial answer goes, and with it the memory it held.
+  t_Mem.text_.SetLength(0);
+  t_MemN = 0;
+  // A count raised just before its array failed to grow.
+  t_PLineN = t_PLine.Clamp(t_PLineN);
+  EntN = EntNo.Clamp(EntN);
+  EntLineN = EntLine.Clamp(EntLineN);
+  EntCircN = EntCirc.Clamp(EntCircN);
+  EntArcN = EntArc.Clamp(EntArcN);
+  EntTextN = EntText.Clamp(EntTextN);
+  EntPntN = EntPnt.Clamp(EntPntN);
+  EntMarkN = EntMark.Clamp(EntMarkN);
+  EntDimN = EntDim.Clamp(EntDimN);
+  EntBlkN = EntBlk.Clamp(EntBlkN);
+  EntSld2N = EntSld2.Clamp(EntSld2N);
+  EntSld3N = EntSld3.Clamp(EntSld3N);
+  EntSld4N = EntSld4.Clamp(EntSld4N);
+  EntSldCN = EntSldC.Clamp(EntSldCN);
+  EntSldEN = EntSldE.Clamp(EntSldEN);
+  EntSldON = EntSldO.Clamp(EntSldON);
+  EntSldGN = EntSldG.Clamp(EntSldGN);
+}
+
+void TJGdata::AddEntNo(int32_t yn, int32_t no) {
+  if (failed_) throw std::bad_alloc();  // a failed object stores nothing
+  EntNo[Grow(EntNo, EntN)] = TJwwEntNo{yn, no};
+}
 
 void TJGdata::GetWorkAttr(TJwwEntAttr& att) const {
   att.IPNo = w_.IPNo;

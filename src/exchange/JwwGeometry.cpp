@@ -7,16 +7,18 @@
 
 namespace jw {
 
-void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) try {
   if (!writer::LineDraws(x1, y1, x2, y2)) return;
   SendNumbers({}, {x1, y1, x2, y2});
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_PLineStart() { SendAscii("pl"); }
+void TJGdata::S_PLineStart() try { SendAscii("pl"); } catch (...) { MarkFailed(); }
 
-void TJGdata::S_PLineEnd() { SendAscii("#"); }
+void TJGdata::S_PLineEnd() try { SendAscii("#"); } catch (...) { MarkFailed(); }
 
-void TJGdata::S_PLine() {
+void TJGdata::S_PLine() try {
   const int32_t n = t_PLineN < t_PLine.Length() ? t_PLineN : t_PLine.Length();
   if (n <= 0) return;
   if (n == 1) {
@@ -30,6 +32,8 @@ void TJGdata::S_PLine() {
     S_Line(p.x1, p.y1, p.x2, p.y2);
   }
   S_PLineEnd();
+} catch (...) {
+  MarkFailed();
 }
 
 void TJGdata::S_PLineReset() {
@@ -37,31 +41,39 @@ void TJGdata::S_PLineReset() {
   t_PLine.SetLength(0);
 }
 
-void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) try {
   if (t_PLineN < 0) t_PLineN = 0;
   ++t_PLineN;
   // Exactly one more element, which also makes the new index valid after DataFree.
   t_PLine.SetLength(t_PLineN);
   t_PLine[t_PLineN - 1] = TJwwPLine{px1, py1, px2, py2};
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Ten(double x, double y) { SendNumbers("pt ", {x, y}); }
+void TJGdata::S_Ten(double x, double y) try { SendNumbers("pt ", {x, y}); } catch (...) { MarkFailed(); }
 
-void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
+void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) try {
   writer::Mark(cod, bai);
   char* p = writer::PutNumbers(writer::PutAscii(OpenEntry(3 + 5 * writer::kNumberRoom), "pt "), {x, y, bai, ang});
   *p++ = ' ';
   CloseEntry(writer::PutInt(p, cod));
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Circle(double x, double y, double r) {
+void TJGdata::S_Circle(double x, double y, double r) try {
   if (!writer::CircleDraws(r)) return;
   SendNumbers("ci ", {x, y, r});
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) try {
   if (!writer::ArcDraws(r, h)) return;
   SendNumbers("ci ", {x, y, r, sa, ea, h, ka});
+} catch (...) {
+  MarkFailed();
 }
 
 }  // namespace jw

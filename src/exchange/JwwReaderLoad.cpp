@@ -397,15 +397,34 @@ bool TJwwReader::LoadThreaded(FileReader& f, ReadStatus& status) {
   return true;
 }
 
-void TJwwReader::LoadBytes(std::string_view bytes) {
+ReadStatus TJwwReader::LoadBytes(std::string_view bytes) try {
+  // A failed object may lack its arrays: it would misread what it loads.
+  if (g_.Failed()) return ReadStatus::OutOfMemory;
   const std::size_t mark = Start(bytes);
   Consume(bytes.substr(mark), true, [this] {
     ++lines_;
     Interpret();
   });
+  return ReadStatus::Ok;
+} catch (const std::bad_alloc&) {
+  g_.MarkFailed();
+  return ReadStatus::OutOfMemory;
+} catch (const std::length_error&) {
+  g_.MarkFailed();
+  return ReadStatus::OutOfMemory;
+} catch (...) {  // a notes object's own failure
+  return ReadStatus::ReadError;
 }
 
 ReadStatus TJwwReader::LoadFile(const std::u16string& fn) {
+  // A failed object may lack its arrays: it would misread what it loads.
+  if (g_.Failed()) return ReadStatus::OutOfMemory;
+  const ReadStatus status = LoadFileInto(fn);
+  if (status == ReadStatus::OutOfMemory) g_.MarkFailed();
+  return status;
+}
+
+ReadStatus TJwwReader::LoadFileInto(const std::u16string& fn) {
   g_.MojiCode = false;
   lines_ = 0;
   dimLine_ = false;
@@ -429,30 +448,28 @@ ReadStatus TJwwReader::LoadFile(const std::u16string& fn) {
   }
 }
 
-void TJwwReader::ParseLine(std::u16string_view line) {
+void TJwwReader::ParseLine(std::u16string_view line) try {
+  if (g_.Failed()) return;
   SplitUnits<char16_t, false>(line.data(), line.size());
   ++lines_;
   Interpret();
+} catch (...) {
+  g_.MarkFailed();
 }
 // ---- TJGdata's entry points ----
 
-bool TJGdata::OpenTempFile(const std::u16string& fn) {
+bool TJGdata::OpenTempFile(const std::u16string& fn) { return LoadTempFile(fn) == ReadStatus::Ok; }
+
+ReadStatus TJGdata::LoadTempFile(const std::u16string& fn) {
   MojiCode = false;
-  try {
-    TJwwReader reader(*this);
-    // Out of memory part way: what was read stays, the caller sees false.
-    return reader.LoadFile(fn) == ReadStatus::Ok;
-  } catch (...) {
-    return false;
-  }
+  TJwwReader reader(*this);
+  // Out of memory part way: what was read stays, and the object has failed.
+  return reader.LoadFile(fn);
 }
 
-void TJGdata::LoadTempBytes(std::string_view bytes) {
-  try {
-    TJwwReader reader(*this);
-    reader.LoadBytes(bytes);
-  } catch (...) {
-  }
+ReadStatus TJGdata::LoadTempBytes(std::string_view bytes) {
+  TJwwReader reader(*this);
+  return reader.LoadBytes(bytes);
 }
 
 }  // namespace jw

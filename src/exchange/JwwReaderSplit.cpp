@@ -32,7 +32,11 @@ constexpr std::array<uint8_t, 128> kClass = [] {
 }  // namespace
 
 TJwwReader::TJwwReader(TJGdata& data, TJwwReadNotes* notes) : g_(data), notes_(notes) {
-  buf_.resize(256);
+  try {
+    buf_.resize(256);
+  } catch (...) {
+    // Splitting grows it as it goes; the first line to need room fails there.
+  }
   text_ = buf_.data();
   fieldEnds_ = ends_.data();
 }
@@ -191,9 +195,12 @@ std::size_t TJwwReader::SplitUnits(const Ch* s, std::size_t len) {
   return next;
 }
 
-int32_t TJwwReader::Split(std::u16string_view line) {
+int32_t TJwwReader::Split(std::u16string_view line) try {
   SplitUnits<char16_t, false>(line.data(), line.size());
   return n_;
+} catch (...) {
+  n_ = 0;  // out of memory: no fields
+  return 0;
 }
 
 // The forms the loader and ParseLine use.

@@ -126,7 +126,7 @@ TJwwRecord TJwwReader::Classify() const {
   return n_ == 4 ? R::Line : R::Ignored;
 }
 
-std::string TJwwReader::FieldCountsFor(std::u16string_view field0) {
+std::string TJwwReader::FieldCountsFor(std::u16string_view field0) try {
   std::string words;
   for (std::size_t r = 1; r + 1 < kRowCount; ++r) {
     const Row& row = kRows[r];
@@ -136,6 +136,8 @@ std::string TJwwReader::FieldCountsFor(std::u16string_view field0) {
     words += std::to_string(row.n);
   }
   return words;
+} catch (...) {
+  return {};
 }
 
 }  // namespace jw

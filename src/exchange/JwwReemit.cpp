@@ -289,12 +289,12 @@ void TJwwReemitAccess::SendEntLineP(TJGdata& g, int32_t idx, int32_t pos, int32_
 // ---- bulk re-emission ----
 
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                       int32_t a8) {
+                       int32_t a8) try {
   const TJwwOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendAscii("bz");
   // Only the entries the order list really holds, whatever EntN says.
   const int32_t total = EntNo.Clamp(EntN);
-  for (int32_t i = 0; i < total; ++i) {
+  for (int32_t i = 0; i < total && !failed_; ++i) {
     if (i % 100 == 0 && EscapePressed()) {
       StopJwwGaibu();
       break;
@@ -303,6 +303,8 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
   }
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
+} catch (...) {
+  MarkFailed();
 }
 
 namespace {
@@ -322,7 +324,7 @@ struct CurveLine {
 // points: every 100 entries, then once per curve number from 1 up to the
 // highest, numbers without lines included.
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                        int32_t a8) {
+                        int32_t a8) try {
   const TJwwOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendAscii("bz");
   int32_t crv = 0;
@@ -331,7 +333,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   std::vector<CurveLine> curves;
   const int32_t total = EntNo.Clamp(EntN);
 
-  for (int32_t i = 0; i < total; ++i) {
+  for (int32_t i = 0; i < total && !failed_; ++i) {
     if (i % 100 == 0 && EscapePressed()) {
       aborted = true;
       break;
@@ -351,7 +353,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     }
   }
 
-  if (!aborted && n > 0) {
+  if (!aborted && !failed_ && n > 0) {
     // Files number their curves in file order, so this is usually sorted already.
     if (!std::is_sorted(curves.begin(), curves.end())) std::sort(curves.begin(), curves.end());
     const size_t m = curves.size();
@@ -375,6 +377,8 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   if (aborted) StopJwwGaibu();
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
+} catch (...) {
+  MarkFailed();
 }
 
 }  // namespace jw

@@ -45,7 +45,11 @@ void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 
 void TJGdata::A_Mbs(int32_t mbs) { w_.Mbs = writer::BaseCode(mbs); }
 
-void TJGdata::A_Font(const std::u16string& fnt) { w_.Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt; }
+void TJGdata::A_Font(const std::u16string& fnt) try {
+  w_.Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
+} catch (...) {
+  MarkFailed();
+}
 
 void TJGdata::A_PCol(int32_t col, int32_t mode) {
   if (mode == 1) col = MapCol(col);
@@ -93,7 +97,7 @@ void TJGdata::StyleText(TJwwEntText& t) const {
   }
 }
 
-void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
+void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) try {
   if (!writer::LineDraws(ax1, ay1, ax2, ay2)) return;
   TJwwEntLine& e = AppendEntity(EntLine, EntLineN, kEntLine);
   e.CrvNo = 0;
@@ -101,16 +105,20 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
   e.y1 = ay1;
   e.x2 = ax2;
   e.y2 = ay2;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::A_Ten(double ax, double ay) {
+void TJGdata::A_Ten(double ax, double ay) try {
   TJwwEntPnt& e = AppendEntity(EntPnt, EntPntN, kEntPnt);
   e.att.Col = w_.PtCol;
   e.px = ax;
   e.py = ay;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
+void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) try {
   writer::Mark(acod, abai);
   TJwwEntMark& e = AppendEntity(EntMark, EntMarkN, kEntMark);
   e.att.Col = w_.PtCol;
@@ -119,17 +127,21 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
   e.bai = abai;
   e.ang = aang;
   e.cod = acod;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::A_Circle(double ax, double ay, double ar) {
+void TJGdata::A_Circle(double ax, double ay, double ar) try {
   if (!writer::CircleDraws(ar)) return;
   TJwwEntCircle& e = AppendEntity(EntCirc, EntCircN, kEntCirc);
   e.cx = ax;
   e.cy = ay;
   e.cr = ar;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
+void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) try {
   if (!writer::CircleDraws(ar)) return;
   if (IsZero(ah)) ah = 1.0;  // where S_Arc would drop it
   TJwwEntArc& e = AppendEntity(EntArc, EntArcN, kEntArc);
@@ -140,9 +152,11 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
   e.ea = aea;
   e.he = ah;
   e.ka = aka;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am) {
+void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am) try {
   if (ano < 0 || ano > 9) ano = 0;
   if (!writer::TextDraws(ax2, ay2, am)) return;
   TJwwEntText& e = AppendEntity(EntText, EntTextN, kEntText);
@@ -154,10 +168,12 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
   e.y2 = ay2;
   e.fo = w_.Font;
   e.st = am;
+} catch (...) {
+  MarkFailed();
 }
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
-                    const std::u16string& m) {
+                    const std::u16string& m) try {
   if (!writer::DimDraws(lx1, ly1, lx2, ly2, tx2, ty2)) return;
   std::u16string text = writer::DimensionText(lx1, ly1, lx2, ly2, m);
   TJwwEntDim& e = AppendEntity(EntDim, EntDimN, kEntDim);
@@ -176,9 +192,11 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   e.txt.y2 = ty2;
   e.txt.fo = w_.Font;
   e.txt.st = std::move(text);
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
+void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) try {
   if (!writer::Solid2Draws(ax1, ay1, ax2, ay2)) return;
   TJwwEntSld2& e = AppendEntity(EntSld2, EntSld2N, kEntSld2);
   e.Color = w_.SlCol;
@@ -186,9 +204,11 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
   e.y1 = ay1;
   e.x2 = ax2;
   e.y2 = ay2;
+} catch (...) {
+  MarkFailed();
 }
 
-void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
+void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) try {
   if (!writer::Solid3Draws(ax1, ay1, ax2, ay2, ax3, ay3)) return;
   TJwwEntSld3& e = AppendEntity(EntSld3, EntSld3N, kEntSld3);
   e.Color = w_.SlCol;
@@ -198,10 +218,12 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
   e.y2 = ay2;
   e.x3 = ax3;
   e.y3 = ay3;
+} catch (...) {
+  MarkFailed();
 }
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
-                       double ay4) {
+                       double ay4) try {
   // The four-point solid command's own decision, so a stored solid is sent
   // back exactly as it would have been drawn.
   const writer::SolidShape s = writer::Solid4Shape(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
@@ -217,6 +239,8 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
   e.y3 = ay3;
   e.x4 = ax4;
   e.y4 = ay4;
+} catch (...) {
+  MarkFailed();
 }
 
 namespace {
@@ -238,27 +262,35 @@ E& FillRound(E& e, int32_t color, double ax, double ay, double ar, double ah, do
 }  // namespace
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
-                       int32_t acod) {
+                       int32_t acod) try {
   if (!writer::RoundSolidDraws(ar, ah, acod, true)) return;
   FillRound(AppendEntity(EntSldC, EntSldCN, kEntSldC), w_.SlCol, ax, ay, ar, ah, aka, asa, ada).fl = acod;
+} catch (...) {
+  MarkFailed();
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
-                       int32_t acod) {
+                       int32_t acod) try {
   if (!writer::RoundSolidDraws(ar, ah, acod, false)) return;
   FillRound(AppendEntity(EntSldE, EntSldEN, kEntSldE), w_.SlCol, ax, ay, ar, ah, aka, asa, ada).fl = acod;
+} catch (...) {
+  MarkFailed();
 }
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
-                       double ari) {
+                       double ari) try {
   if (!writer::RingDraws(ar, ah, ari)) return;
   FillRound(AppendEntity(EntSldO, EntSldON, kEntSldO), w_.SlCol, ax, ay, ar, ah, aka, asa, ada).ri = ari;
+} catch (...) {
+  MarkFailed();
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
-                       double ari) {
+                       double ari) try {
   if (!writer::RingDraws(ar, ah, ari)) return;
   FillRound(AppendEntity(EntSldG, EntSldGN, kEntSldG), w_.SlCol, ax, ay, ar, ah, aka, asa, ada).ri = ari;
+} catch (...) {
+  MarkFailed();
 }
 
 }  // namespace jw

@@ -18,14 +18,16 @@ void TJGdata::SendTextHead(std::u16string_view key, double x1, double y1, double
   CloseEntry(p);
 }
 
-void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) {
+void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) try {
   if (!writer::TextDraws(x2, y2, m)) return;
   SendTextHead(TextKey(no), x1, y1, x2, y2);
   SendText({}, m, true);
+} catch (...) {
+  MarkFailed();
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
-                    const std::u16string& m) {
+                    const std::u16string& m) try {
   if (!writer::DimDraws(lx1, ly1, lx2, ly2, tx2, ty2)) return;
   SendAscii("msg");
   SendNumbers({}, {lx1, ly1, lx2, ly2});
@@ -35,6 +37,8 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     SendNumbers({}, {DimensionLength(lx1, ly1, lx2, ly2)});
   else
     SendText({}, m, true);
+} catch (...) {
+  MarkFailed();
 }
 
 }  // namespace jw

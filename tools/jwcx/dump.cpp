@@ -20,7 +20,9 @@ const char kHelp[] =
     "layer tables, every stored entity by kind and the working state. Keys are\n"
     "the field names; numbers read back to the same value.\n"
     "\n"
-    "Exit status: 0 printed, 2 the file is missing or unreadable.\n";
+    "Exit status: 0 printed; 2 wrong usage, the file missing or unreadable, or out\n"
+    "of memory before any output (nothing is printed); 3 standard output could\n"
+    "not be written, or was cut short.\n";
 
 void Attr(JsonWriter& j, const jw::TJwwEntAttr& a) {
   j.Key("att");

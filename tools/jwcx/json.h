@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report.h"
+
 namespace jwcx {
 
 class JsonWriter {
@@ -201,11 +203,13 @@ inline void JsonWriter::String(std::u16string_view s) {
 
 inline void JsonWriter::Spill() {
   if (buf_.size() < (std::size_t{1} << 20)) return;
+  NoteOutput();
   if (!failed_ && std::fwrite(buf_.data(), 1, buf_.size(), out_) != buf_.size()) failed_ = true;
   buf_.clear();
 }
 
 inline bool JsonWriter::Finish() {
+  NoteOutput();
   if (!failed_ && !buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), out_) != buf_.size()) failed_ = true;
   buf_.clear();
   if (std::fflush(out_) != 0) failed_ = true;

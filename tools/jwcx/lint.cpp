@@ -28,8 +28,9 @@ const char kHelp[] =
     "  - an indicated point numbered outside 1 to 99;\n"
     "  - a dimension closed without its line.\n"
     "\n"
-    "Exit status: 0 nothing to report, 1 something reported, 2 the file is\n"
-    "missing or unreadable.\n";
+    "Exit status: 0 nothing to report; 1 something reported; 2 wrong usage, the\n"
+    "file missing or unreadable, or out of memory before any report (nothing is\n"
+    "printed); 3 standard output could not be written, or was cut short.\n";
 
 // A field's text for a message: quoted, and cut when it is long.
 std::string Quote(std::u16string_view text) {
@@ -89,6 +90,7 @@ class LintNotes : public jw::TJwwReadNotes {
         msg = "dimension closed without its line; it takes the last pending line";
         break;
     }
+    NoteOutput();
     std::printf("%s:%lld: %s\n", file_.c_str(), static_cast<long long>(r.LineCount()), msg.c_str());
     ++count_;
   }

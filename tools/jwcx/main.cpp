@@ -1,6 +1,7 @@
 // jwcx: the exchange toolkit from the command line.
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "jwcx.h"
@@ -41,29 +42,40 @@ int Dispatch(const std::string& cmd, const jwcx::Args& rest) {
   return jwcx::Fail("", "", "unknown command '" + cmd + "'", jwcx::kExitRefused, std::string("\n") + kUsage);
 }
 
+// Everything that allocates runs inside the handler, and running out of
+// memory is reported from text kept beforehand: jwcx never aborts.
+int Main(const jwcx::Args& all) {
+  if (all.empty()) return jwcx::Fail("", "", "no command given", jwcx::kExitRefused, std::string("\n") + kUsage);
+  const std::string& cmd = all.front();
+  return Dispatch(cmd, jwcx::Args(all.begin() + 1, all.end()));
+}
+
 }  // namespace
 
 #ifdef _WIN32
 // Arguments arrive as UTF-16 on Windows and are handed on as UTF-8.
 int wmain(int argc, wchar_t** argv) {
-  jwcx::Args all;
-  for (int i = 1; i < argc; ++i)
-    all.push_back(jw::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]))));
+  char name[32] = "";
+  for (std::size_t n = 0; argc > 1 && argv[1][n] != L'\0' && n + 1 < sizeof name; ++n)
+    name[n] = argv[1][n] > L' ' && argv[1][n] < 127 ? static_cast<char>(argv[1][n]) : '?';
+  jwcx::StartRun(name);
+  try {
+    jwcx::Args all;
+    for (int i = 1; i < argc; ++i)
+      all.push_back(jw::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]))));
+    return Main(all);
 #else
 int main(int argc, char** argv) {
-  jwcx::Args all(argv + 1, argv + argc);
-#endif
-  if (all.empty()) return jwcx::Fail("", "", "no command given", jwcx::kExitRefused, std::string("\n") + kUsage);
-  const std::string cmd = all.front();
-  // The toolkit takes a failed allocation for a load cut short and would go
-  // on with part of the data: end at once instead, before anything is written.
-  const jw::OutOfMemoryExit oom(jwcx::FailureLine(cmd, "", "out of memory"));
+  jwcx::StartRun(argc > 1 ? argv[1] : "");
   try {
-    return Dispatch(cmd, jwcx::Args(all.begin() + 1, all.end()));
+    return Main(jwcx::Args(argv + 1, argv + argc));
+#endif
+  } catch (const std::bad_alloc&) {
+    return jwcx::OutOfMemory();
   } catch (const std::exception& e) {
     // Never an abort: whatever escaped a command is one failure like any other.
-    return jwcx::Fail(cmd, "", e.what(), jwcx::kExitRefused);
+    return jwcx::RunFailure(e.what());
   } catch (...) {
-    return jwcx::Fail(cmd, "", "unexpected failure", jwcx::kExitRefused);
+    return jwcx::RunFailure("unexpected failure");
   }
 }

@@ -53,8 +53,8 @@ const char kHelp[] =
     "The Escape key does not stop this command; Ctrl+C does, before anything is\n"
     "written. On a terminal, files of more than 100,000 entities show progress.\n"
     "\n"
-    "Exit status: 0 written; 1 ANSWER could not be written; 2 wrong usage or\n"
-    "EXCHANGE missing or unreadable.\n";
+    "Exit status: 0 written; 2 wrong usage, EXCHANGE missing or unreadable, or\n"
+    "out of memory (nothing is written); 3 ANSWER could not be written.\n";
 
 constexpr int32_t kProgressEntities = 100000;
 
@@ -98,7 +98,7 @@ int ParseArgs(const Args& args, Options& opt) {
     }
     if (a == "--help" || a == "-h") {
       std::fputs(kHelp, stdout);
-      return 0;
+      return kExitDone;
     }
     if (a == "--polylines") {
       opt.polylines = true;
@@ -215,6 +215,10 @@ int ReemitCommand(const Args& args) {
     polls += highest;
   }
   SendProgress progress(show, polls);
+  // The hook goes with progress, whatever happens on the way.
+  struct Unhook {
+    ~Unhook() { jw::SetEscapeHook(nullptr); }
+  } unhook;
   jw::SetEscapeHook([&progress] { return progress.Poll(); });
 
   t0 = Clock::now();
@@ -223,16 +227,22 @@ int ReemitCommand(const Args& args) {
     data.S_EntAllp(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   else
     data.S_EntAll(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-  jw::SetEscapeHook(nullptr);
+  if (data.Failed()) return OutOfMemory();
   if (show) Say("sent " + IntText(data.t_MemN) + " commands (" + Seconds(Clock::now() - t0) + ")\n");
 
   t0 = Clock::now();
   if (show) Say("writing " + opt.answer + "\n");
   std::string scratch;
   const std::string_view answer = data.AnswerBytes(scratch);
+  if (answer.empty()) return OutOfMemory();
   if (!jw::WriteFileAtomic(ToPath(opt.answer), answer)) return Fail("reemit", opt.answer, kWriteFailure, kExitNotWritten);
-  if (show) Say("wrote " + IntText(static_cast<int64_t>(answer.size())) + " bytes (" + Seconds(Clock::now() - t0) + ")\n");
-  return 0;
+  NoteOutput();
+  // The answer is written: a progress line that cannot be made is left out.
+  try {
+    if (show) Say("wrote " + IntText(static_cast<int64_t>(answer.size())) + " bytes (" + Seconds(Clock::now() - t0) + ")\n");
+  } catch (...) {
+  }
+  return kExitDone;
 }
 
 }  // namespace jwcx

@@ -30,12 +30,59 @@ int ExpectOneFile(std::string_view cmd, const std::vector<std::string>& args, co
   return -1;
 }
 
-int Fail(std::string_view cmd, std::string_view where, std::string_view reason, int status, std::string_view more) {
-  std::string text = FailureLine(cmd, where, reason);
-  text.append(more);
-  std::fwrite(text.data(), 1, text.size(), stderr);
+namespace {
+
+void Put(std::string_view s) noexcept { std::fwrite(s.data(), 1, s.size(), stderr); }
+
+bool outputBegun = false;
+// The command's name for the out-of-memory line, kept before anything can fail.
+char runCommand[32] = "";
+
+}  // namespace
+
+int Fail(std::string_view cmd, std::string_view where, std::string_view reason, int status,
+         std::string_view more) noexcept {
+  // Once output has begun, "nothing is written" would be untrue.
+  if (status == kExitRefused && outputBegun) status = kExitNotWritten;
+  // Piece by piece: a failure line must get out even when memory has run out.
+  Put("jwcx");
+  if (!cmd.empty()) {
+    Put(" ");
+    Put(cmd);
+  }
+  Put(": ");
+  if (!where.empty()) {
+    Put(where);
+    Put(": ");
+  }
+  Put(reason);
+  Put("\n");
+  Put(more);
   std::fflush(stderr);
   return status;
+}
+
+void NoteOutput() noexcept { outputBegun = true; }
+
+bool OutputBegun() noexcept { return outputBegun; }
+
+void StartRun(const char* cmd) noexcept {
+  outputBegun = false;
+  std::size_t n = 0;
+  // Command names are short ASCII words; anything else is cut or shown as '?'.
+  for (; cmd != nullptr && cmd[n] != '\0' && n + 1 < sizeof runCommand; ++n) {
+    const char c = cmd[n];
+    runCommand[n] = c > ' ' && c < 127 ? c : '?';
+  }
+  runCommand[n] = '\0';
+}
+
+int RunFailure(std::string_view reason) noexcept {
+  return Fail(runCommand, "", reason, outputBegun ? kExitNotWritten : kExitRefused);
+}
+
+int OutOfMemory() noexcept {
+  return RunFailure(outputBegun ? "out of memory; the output is cut short" : "out of memory; nothing is written");
 }
 
 }  // namespace jwcx

@@ -27,8 +27,9 @@ inline constexpr ExitStatusRow kExitStatuses[] = {
     {kExitDone, "done; lint, check: nothing to report"},
     {kExitFound, "lint, check: something was reported"},
     {kExitRefused, "wrong usage, a wrong script, an input file that could not be read, or out of\n"
-                   "     memory: nothing is written"},
-    {kExitNotWritten, "an output could not be written (run: also a file a script reads or writes)"},
+                   "     memory before any output: nothing is written"},
+    {kExitNotWritten, "an output could not be written, or was cut short (out of memory once output\n"
+                      "     had begun; run: also a file a script reads or writes)"},
 };
 // The table as --help prints it.
 std::string ExitStatusHelp();
@@ -36,9 +37,22 @@ std::string ExitStatusHelp();
 // The line for a failure, with its line break.
 std::string FailureLine(std::string_view cmd, std::string_view where, std::string_view reason);
 // Writes the failure's line, then `more` (usage text) when given, to
-// standard error and returns status.
+// standard error and returns status. Allocates nothing.
 int Fail(std::string_view cmd, std::string_view where, std::string_view reason, int status,
-         std::string_view more = {});
+         std::string_view more = {}) noexcept;
+
+// Every subcommand calls this once its output has begun (standard output
+// written to, a file replaced): from then on a failure cannot say "nothing
+// is written" (status 2), and out of memory is status 3.
+void NoteOutput() noexcept;
+bool OutputBegun() noexcept;
+// main: a fresh run, its command's name kept (cut short) for OutOfMemory.
+void StartRun(const char* cmd) noexcept;
+// A failure of the whole run (what escaped a command), under the command's
+// name, without allocating: status 2, or 3 once output has begun.
+int RunFailure(std::string_view reason) noexcept;
+// RunFailure for running out of memory.
+int OutOfMemory() noexcept;
 
 // Why a file was not read, in the words of a failure line.
 inline const char* ReadFailure(jw::ReadStatus status) {

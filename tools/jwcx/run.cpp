@@ -48,7 +48,10 @@ const char kRunHelp[] =
     "\n"
     "A wrong script (unknown operation, wrong number of arguments, unreadable\n"
     "number) is reported with its line and exit status 2; nothing is written.\n"
-    "Exit status 1 when a file could not be read or written while running.\n";
+    "Exit status: 0 written; 2 wrong usage, a wrong script, a file not read\n"
+    "before running, or out of memory before any file was written (nothing is\n"
+    "written); 3 ANSWER, or a file the script reads or writes, could not be\n"
+    "read or written, or out of memory after the script wrote a file.\n";
 
 int Usage(const std::string& what) { return Fail("run", "", what, kExitRefused, "Try 'jwcx run --help'.\n"); }
 
@@ -59,7 +62,7 @@ int Run(const Args& args) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kRunHelp, stdout);
-      return 0;
+      return kExitDone;
     }
     if (a == "--in" || a == "--out") {
       if (i + 1 >= args.size()) return Usage(a + " needs a file name");
@@ -99,9 +102,14 @@ int Run(const Args& args) {
   }
   for (const ScriptCall& c : calls) {
     std::string msg;
-    if (!c.run(g, msg)) return Fail("run", scriptName + ":" + std::to_string(c.line), c.name + ": " + msg, kExitNotWritten);
+    const bool ran = c.run(g, msg);
+    // A call that ran out of memory failed the object: no answer may follow.
+    if (g.Failed()) return OutOfMemory();
+    if (!ran) return Fail("run", scriptName + ":" + std::to_string(c.line), c.name + ": " + msg, kExitNotWritten);
   }
-  if (!g.SaveTempFile(jw::Utf8ToUtf16(out))) return Fail("run", out, kWriteFailure, kExitNotWritten);
+  if (g.Failed()) return OutOfMemory();
+  if (!g.SaveTempFile(jw::Utf8ToUtf16(out))) return g.Failed() ? OutOfMemory() : Fail("run", out, kWriteFailure, kExitNotWritten);
+  NoteOutput();
   return kExitDone;
 }
 

@@ -46,7 +46,9 @@ const Op kOps[] = {
      const jw::ReadStatus st = LoadExchange(g, T(a, 0));
      return st == jw::ReadStatus::Ok ? nullptr : ReadFailure(st); }},
   {"SaveTempFile", "t", nullptr, [](TJGdata& g, const Values& a) -> const char* {
-     return g.SaveTempFile(T(a, 0)) ? nullptr : kWriteFailure; }},
+     if (!g.SaveTempFile(T(a, 0))) return kWriteFailure;
+     NoteOutput();
+     return nullptr; }},
   {"S_Init", "", [](TJGdata& g, const Values&) { g.S_Init(); }},
   {"SendMem", "t", [](TJGdata& g, const Values& a) { g.SendMem(T(a, 0)); }},
   {"S_Comment", "t", [](TJGdata& g, const Values& a) { g.S_Comment(T(a, 0)); }},

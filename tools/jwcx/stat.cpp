@@ -25,7 +25,8 @@ const char kHelp[] =
     "host's current attributes, the bytes the stored records take (store) and\n"
     "the time the load took (reading the file included).\n"
     "\n"
-    "Exit status: 0 printed, 2 the file is missing or unreadable.\n";
+    "Exit status: 0 printed; 2 wrong usage, the file missing or unreadable, or out\n"
+    "of memory (nothing is printed); 3 standard output could not be written.\n";
 
 const char* EncodingName(jw::TextEncoding e) {
   switch (e) {
@@ -130,6 +131,7 @@ int StatCommand(const Args& args) {
   out.append(num, r.ptr);
   out += " s\n";
 
+  NoteOutput();
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
     return Fail("stat", "<stdout>", kWriteFailure, kExitNotWritten);
   return kExitDone;

@@ -117,15 +117,16 @@ std::string Help() {
        "second; points are dots, marks crosses of 8 px times their factor, blocks\n"
        "small boxes titled with the block's name.\n"
        "\n"
-       "Exit status: 0 written; 1 the picture could not be written (or out of\n"
-       "memory); 2 wrong usage, or EXCHANGE or ANSWER missing or unreadable.\n";
+       "Exit status: 0 written; 2 wrong usage, EXCHANGE or ANSWER missing or\n"
+       "unreadable, or out of memory before any output (nothing is written); 3 the\n"
+       "picture could not be written, or was cut short.\n";
   return h;
 }
 
 int UsageError(const std::string& message) {
-  const std::string text = "jwcx svg: " + message + "\n\n" + Help();
-  std::fputs(text.c_str(), stderr);
-  return 2;
+  std::string more(1, '\n');
+  more += Help();
+  return Fail("svg", "", message, kExitRefused, more);
 }
 
 bool ParseColour(std::string_view s, uint32_t& rgb) {
@@ -171,7 +172,7 @@ int ParseArgs(const Args& args, Options& opt) {
     }
     if (a == "--help" || a == "-h") {
       std::fputs(Help().c_str(), stdout);
-      return 0;
+      return kExitDone;
     }
     if (a == "--paper") {
       opt.svg.paper = true;
@@ -230,7 +231,10 @@ int Load(const std::string& path, jw::TJGdata& g) {
 
 class StdoutSink : public pv::SvgSink {
  public:
-  bool Put(std::string_view bytes) override { return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size(); }
+  bool Put(std::string_view bytes) override {
+    NoteOutput();
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+  }
 };
 
 }  // namespace
@@ -249,15 +253,14 @@ int SvgCommand(const Args& args) {
 
   if (opt.haveOut) {
     switch (pv::WriteSvgFile(jw::Utf8ToUtf16(opt.out), drawing, overlay, opt.svg)) {
-      case pv::SvgFileStatus::Ok: return 0;
-      case pv::SvgFileStatus::OutOfMemory:
-        std::fputs("jwcx svg: out of memory; nothing written\n", stderr);
-        return 1;
+      case pv::SvgFileStatus::Ok:
+        NoteOutput();
+        return kExitDone;
+      case pv::SvgFileStatus::OutOfMemory: return OutOfMemory();
       case pv::SvgFileStatus::CannotOpen:
       case pv::SvgFileStatus::CannotWrite: break;
     }
-    std::fputs(("jwcx svg: cannot write '" + opt.out + "'\n").c_str(), stderr);
-    return 1;
+    return Fail("svg", opt.out, kWriteFailure, kExitNotWritten);
   }
 
 #ifdef _WIN32
@@ -265,15 +268,9 @@ int SvgCommand(const Args& args) {
 #endif
   StdoutSink sink;
   const pv::SvgStatus st = pv::RenderSvg(drawing, overlay, opt.svg, sink);
-  if (st == pv::SvgStatus::OutOfMemory) {
-    std::fputs("jwcx svg: out of memory\n", stderr);
-    return 1;
-  }
-  if (st != pv::SvgStatus::Ok || std::fflush(stdout) != 0) {
-    std::fputs("jwcx svg: cannot write the picture to standard output\n", stderr);
-    return 1;
-  }
-  return 0;
+  if (st == pv::SvgStatus::OutOfMemory) return OutOfMemory();
+  if (st != pv::SvgStatus::Ok || std::fflush(stdout) != 0) return Fail("svg", "<stdout>", kWriteFailure, kExitNotWritten);
+  return kExitDone;
 }
 
 }  // namespace jwcx

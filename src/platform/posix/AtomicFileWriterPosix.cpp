@@ -126,12 +126,17 @@ int CreateTempBeside(const std::string& target, std::string& tmp) {
   return -1;
 }
 
-void SyncFolderOf(const std::string& target) {
-  const std::string dir = FolderOf(target);
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// Best effort, after the target was replaced: nothing here may turn that
+// success into a failure, running out of memory included.
+void SyncFolderOf(const std::string& target) noexcept {
+  try {
+    const std::string dir = FolderOf(target);
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+  } catch (...) {
+  }
 }
 
 // Opens an existing regular file to be rewritten where it is, emptied.

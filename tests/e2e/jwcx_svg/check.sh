@@ -80,17 +80,17 @@ usage)
   ;;
 unwritable)
   run folder "$JWCX" svg "$DATA/markup.txt" -o no/such/folder/p.svg
-  expect_rc 1 folder && expect_err folder "cannot write 'no/such/folder/p.svg'"
+  expect_rc 3 folder && expect_err folder "jwcx svg: no/such/folder/p.svg: cannot be written"
   mkdir d
   run isfolder "$JWCX" svg "$DATA/markup.txt" -o d
-  expect_rc 1 isfolder
+  expect_rc 3 isfolder
   # A file replaced is replaced whole: the old one stays when writing fails.
   echo old >keep.svg
   chattr +i keep.svg 2>/dev/null && immutable=1 || immutable=0
   if ((immutable)); then
     run locked "$JWCX" svg "$DATA/markup.txt" -o keep.svg
     chattr -i keep.svg
-    expect_rc 1 locked
+    expect_rc 3 locked
     [ "$(cat keep.svg)" = old ] || fail "the old file was changed"
   fi
   no_temporaries . d

@@ -1,0 +1,249 @@
+// Allocation N fails, for N = 1, 2, 3 ... until an operation meets no
+// failure, alone and with every allocation after it. Each run either reports
+// the failure (a status, a false return, Failed()) or gives exactly the
+// result of a run without faults; an answer file is never half-written and,
+// once memory has run out, never written at all.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "jw/JwwGaibu.h"
+#include "jw/Utf.h"
+#include "support/AllocFaults.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using jw::ReadStatus;
+using jw::TJGdata;
+
+const char kPrevious[] = "the host's file before the answer";
+
+std::string Where(bool hit, int64_t n, faults::Mode mode) {
+  return std::string(mode == faults::Mode::Once ? "only " : "from ") + std::to_string(n) + (hit ? "" : " (no fault)");
+}
+
+// What a loaded object holds: the counts and the store sent back.
+std::string Fingerprint(TJGdata& g) {
+  std::string s = std::to_string(g.EntN) + " " + std::to_string(g.EntLineN) + " " + std::to_string(g.EntTextN) + " " +
+                  std::to_string(g.EntBlkN) + " " + jwtest::U8(g.ZumenFile) + "\n";
+  g.S_Init();
+  g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  return s + g.AnswerBytes();
+}
+
+// The texts the commands take, made before any fault is armed.
+const std::u16string kText0 = u"ＭＳ 明朝";
+const std::u16string kText1 = u"平面図 その１";
+const std::u16string kText2 = u"";
+const std::u16string kText3 = u"a note \u00e9";
+const std::u16string kText4 = u"hq";
+const std::u16string kText5 = u"ＭＳ ゴシック";
+const std::u16string kText6 = u"文字 text";
+
+// Every drawing command once, texts beyond ASCII and a polyline among them.
+void Commands(TJGdata& g) {
+  g.S_Area();
+  g.S_LGrp(2);
+  g.S_Lay(5);
+  g.S_Col(3, 0);
+  g.S_Ltp(12, 1);
+  g.S_Wid(-1);
+  g.S_Mjs(0, 2.5, 3, 0.5, 4, 0);
+  g.S_Mbs(2);
+  g.S_Font(kText0);
+  g.S_PCol(5, 1);
+  g.S_Attr(1 | 4);
+  g.S_Attr(true, false, false, true, false);
+  g.S_Attr(0, 1, 0, 0, 1);
+  g.S_Line(0, 0, 100.25, 0);
+  g.S_PLineReset();
+  g.S_PLineSet(0, 0, 10, 0);
+  g.S_PLineSet(10, 0, 10, 10);
+  g.S_PLine();
+  g.S_Ten(1, 2);
+  g.S_Mark(3, 4, 2, 45, 7);
+  g.S_Circle(50, 25, 10);
+  g.S_Arc(50, 25, 20, 0, 90, 1, 0);
+  g.S_Text(0, 10, 10, 1, 0, kText1);
+  g.S_Dim(0, 0, 30, 40, 15, 20, 0.6, 0.8, kText2);
+  g.S_SCol(33023);
+  g.S_SColRGB(1, 2, 3);
+  g.S_Solid2(0, 0, 10, 0);
+  g.S_Solid3(0, 0, 10, 0, 5, 8);
+  g.S_Solid4(0, 0, 10, 0, 10, 10, 0, 10);
+  g.S_SolidC(5, 5, 2, 1, 0, 0, 360, 0);
+  g.S_SolidD(5, 5, 2, 1, 0, 0, 360, 100);
+  g.S_SolidO(5, 5, 2, 1, 0, 0, 360, 1.5);
+  g.S_SolidG(5, 5, 2, -1, 0, 0, 360, 1.5);
+  g.S_Comment(kText3);
+  g.SendMem(kText4);
+}
+
+// Every append once, then both bulk re-emissions.
+void Appends(TJGdata& g) {
+  g.A_LGrp(1);
+  g.A_Lay(4);
+  g.A_Col(3, 0);
+  g.A_Ltp(2, 1);
+  g.A_Wid(3);
+  g.A_Mjs(0, 2.5, 3, 0.5, 4, 0);
+  g.A_Mbs(1);
+  g.A_Font(kText5);
+  g.A_PCol(6, 0);
+  g.A_SCol(255);
+  g.A_SColRGB(1, 2, 3);
+  g.A_Attr(1 | 16);
+  g.A_Line(0, 0, 10, 0);
+  g.A_Ten(1, 1);
+  g.A_Mark(2, 2, 1, 30, 3);
+  g.A_Circle(0, 0, 5);
+  g.A_Arc(0, 0, 5, 0, 90, 1, 0);
+  g.A_Text(1, 0, 0, 1, 0, kText6);
+  g.A_Dim(0, 0, 30, 40, 15, 20, 0.6, 0.8, kText2);
+  g.A_Solid2(0, 0, 1, 1);
+  g.A_Solid3(0, 0, 10, 0, 5, 8);
+  g.A_Solid4(0, 0, 10, 0, 10, 10, 0, 10);
+  g.A_SolidC(5, 5, 2, 1, 0, 0, 360, 0);
+  g.A_SolidD(5, 5, 2, 1, 0, 0, 360, 100);
+  g.A_SolidO(5, 5, 2, 1, 0, 0, 360, 1.5);
+  g.A_SolidG(5, 5, 2, 1, 0, 0, 360, 1.5);
+  g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  g.S_EntAllp(-1, 3, -1, -1, -1, -1, -1, 0);
+}
+
+class AllocSweep : public jwtest::ScratchDirTest {
+ protected:
+  const std::string host_ = jwtest::FixtureBytes("store/roundtrip.txt");
+  const std::u16string hostPath_ = jwtest::U16(jwtest::FixturePath("store/roundtrip.txt"));
+
+  // A load (from bytes or from the file) under every fault.
+  void SweepLoad(const std::function<ReadStatus(TJGdata&)>& load) {
+    TJGdata clean;
+    ASSERT_EQ(load(clean), ReadStatus::Ok);
+    const std::string expected = Fingerprint(clean);
+    std::optional<TJGdata> g;
+    ReadStatus status = ReadStatus::Ok;
+    const int64_t runs = faults::Sweep(
+        [&] {
+          g.emplace();
+          status = load(*g);
+        },
+        [&](bool hit, int64_t n, faults::Mode mode) {
+          if (status == ReadStatus::Ok) {
+            EXPECT_FALSE(g->Failed()) << Where(hit, n, mode);
+            EXPECT_EQ(Fingerprint(*g), expected) << Where(hit, n, mode);
+          } else {
+            EXPECT_TRUE(hit) << Where(hit, n, mode);
+            EXPECT_EQ(status, ReadStatus::OutOfMemory) << Where(hit, n, mode);
+            EXPECT_TRUE(g->Failed()) << Where(hit, n, mode);
+            // A failed object stays failed and writes nothing.
+            g->S_Line(0, 0, 1, 1);
+            EXPECT_EQ(g->t_MemN, 0) << Where(hit, n, mode);
+          }
+          g.reset();
+        });
+    EXPECT_GT(runs, 20);  // the load allocates: the sweep really ran
+  }
+
+  // Writing the answer after `work` under every fault: the target holds the
+  // whole answer, or stays as it was; only a write that itself failed may
+  // delete it, as any failed write does (the host must not read its own
+  // input back as commands).
+  void SweepSave(const std::function<void(TJGdata&)>& work) {
+    const auto target = dir_ / "JWC_TEMP.TXT";
+    TJGdata clean;
+    work(clean);
+    ASSERT_FALSE(clean.Failed());
+    ASSERT_TRUE(clean.SaveTempFile(jwtest::U16(target)));
+    const std::string expected = jwtest::ReadBytes(target);
+    const std::u16string path = jwtest::U16(target);
+    jwtest::WriteBytes(target, kPrevious);
+    std::optional<TJGdata> g;
+    bool saved = false;
+    faults::Sweep(
+        [&] {
+          g.emplace();
+          work(*g);
+          saved = g->SaveTempFile(path);
+        },
+        [&](bool hit, int64_t n, faults::Mode mode) {
+          const bool exists = std::filesystem::exists(target);
+          const std::string now = exists ? jwtest::ReadBytes(target) : std::string();
+          if (saved) {
+            EXPECT_FALSE(g->Failed()) << Where(hit, n, mode);
+            EXPECT_EQ(now, expected) << Where(hit, n, mode);
+          } else {
+            EXPECT_TRUE(hit) << Where(hit, n, mode);
+            if (g->Failed()) {
+              EXPECT_TRUE(exists) << Where(hit, n, mode);
+              EXPECT_EQ(now, kPrevious) << Where(hit, n, mode);
+              EXPECT_FALSE(g->SaveTempFile(path)) << Where(hit, n, mode);
+            } else if (exists) {
+              // The write failed, and so did deleting the host's file.
+              EXPECT_EQ(now, kPrevious) << Where(hit, n, mode);
+            }
+          }
+          // No temporary file is left behind.
+          EXPECT_EQ(Entries(), exists ? std::vector<std::string>{"JWC_TEMP.TXT"} : std::vector<std::string>{})
+              << Where(hit, n, mode);
+          g.reset();
+          jwtest::WriteBytes(target, kPrevious);
+        });
+  }
+};
+
+TEST_F(AllocSweep, LoadFromBytes) {
+  SweepLoad([&](TJGdata& g) { return g.LoadTempBytes(host_); });
+}
+
+TEST_F(AllocSweep, LoadFromFile) {
+  SweepLoad([&](TJGdata& g) { return g.LoadTempFile(hostPath_); });
+}
+
+TEST_F(AllocSweep, OpenTempFileSaysFalse) {
+  std::optional<TJGdata> g;
+  bool opened = false;
+  faults::Sweep(
+      [&] {
+        g.emplace();
+        opened = g->OpenTempFile(hostPath_);
+      },
+      [&](bool hit, int64_t n, faults::Mode mode) {
+        EXPECT_EQ(opened, !g->Failed()) << Where(hit, n, mode);
+        g.reset();
+      });
+}
+
+TEST_F(AllocSweep, CommandsThenSave) {
+  SweepSave([&](TJGdata& g) {
+    g.LoadTempBytes(host_);
+    g.S_Init();
+    Commands(g);
+  });
+}
+
+TEST_F(AllocSweep, AppendsAndReemissionThenSave) {
+  SweepSave([&](TJGdata& g) {
+    g.LoadTempBytes(host_);
+    g.S_Init();
+    Appends(g);
+  });
+}
+
+TEST_F(AllocSweep, DataInitClearsTheFailure) {
+  TJGdata g;
+  const std::u16string text = u"a text long enough to need memory of its own";
+  faults::Arm(1, faults::Mode::From);
+  g.S_Text(0, 0, 0, 1, 0, text);
+  faults::Disarm();
+  ASSERT_TRUE(faults::Hit());
+  ASSERT_TRUE(g.Failed());
+  g.DataInit();
+  EXPECT_FALSE(g.Failed());
+  g.S_Line(0, 0, 1, 1);
+  EXPECT_EQ(g.t_MemN, 1);
+}
+
+}  // namespace
