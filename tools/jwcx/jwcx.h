@@ -20,5 +20,6 @@ int LintCommand(const Args& args);
 int StatCommand(const Args& args);
 int ReemitCommand(const Args& args);
 int SvgCommand(const Args& args);
+int CheckCommand(const Args& args);
 
 }  // namespace jwcx

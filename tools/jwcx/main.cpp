@@ -20,6 +20,7 @@ const char kUsage[] =
     "  stat    EXCHANGE                                encoding, counts and load time\n"
     "  reemit  EXCHANGE ANSWER [OPTIONS]               load and send every entity back\n"
     "  svg     EXCHANGE [ANSWER] [-o OUT.svg]          draw the file, and the answer on top\n"
+    "  check   ANSWER [--exchange EXCHANGE]            read an answer as the host reads it\n"
     "\n"
     "'jwcx COMMAND --help' explains one command.\n"
     "\n"
@@ -34,6 +35,7 @@ int Dispatch(const std::string& cmd, const jwcx::Args& rest) {
   if (cmd == "stat") return jwcx::StatCommand(rest);
   if (cmd == "reemit") return jwcx::ReemitCommand(rest);
   if (cmd == "svg") return jwcx::SvgCommand(rest);
+  if (cmd == "check") return jwcx::CheckCommand(rest);
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     std::fputs((kUsage + jwcx::ExitStatusHelp()).c_str(), stdout);
     return 0;
