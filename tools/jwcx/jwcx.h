@@ -21,5 +21,6 @@ int StatCommand(const Args& args);
 int ReemitCommand(const Args& args);
 int SvgCommand(const Args& args);
 int CheckCommand(const Args& args);
+int HostfileCommand(const Args& args);
 
 }  // namespace jwcx
