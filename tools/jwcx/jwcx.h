@@ -22,5 +22,6 @@ int ReemitCommand(const Args& args);
 int SvgCommand(const Args& args);
 int CheckCommand(const Args& args);
 int HostfileCommand(const Args& args);
+int HostCommand(const Args& args);
 
 }  // namespace jwcx

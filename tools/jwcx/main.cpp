@@ -22,6 +22,7 @@ const char kUsage[] =
     "  svg     EXCHANGE [ANSWER] [-o OUT.svg]          draw the file, and the answer on top\n"
     "  check   ANSWER [--exchange EXCHANGE]            read an answer as the host reads it\n"
     "  hostfile JSON [-o OUT] [--encoding E]           the exchange file for a dumped state\n"
+    "  host    EXCHANGE [OPTIONS] -- COMMAND [ARGS]    run an external command as the host does\n"
     "\n"
     "'jwcx COMMAND --help' explains one command.\n"
     "\n"
@@ -38,6 +39,7 @@ int Dispatch(const std::string& cmd, const jwcx::Args& rest) {
   if (cmd == "svg") return jwcx::SvgCommand(rest);
   if (cmd == "check") return jwcx::CheckCommand(rest);
   if (cmd == "hostfile") return jwcx::HostfileCommand(rest);
+  if (cmd == "host") return jwcx::HostCommand(rest);
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     std::fputs((kUsage + jwcx::ExitStatusHelp()).c_str(), stdout);
     return 0;
