@@ -71,6 +71,10 @@ offset)
   expect_out outward '^answer: changed$'
   expect_out outward '^summary: adds [0-9]+ lines?, .* on '
   expect_restored outward 'offset|offset\.dat'
+  # Nothing it can offset: it leaves the file alone, which is no change.
+  run nothing "$OFFSET_SAMPLES/nothing/JWC_TEMP.TXT" -- cmd/offset
+  expect_rc 0 nothing
+  expect_out nothing '^answer: unchanged \(no change: the user cancelled\)$'
   rm cmd/offset.dat
   run no_settings "$OFFSET_SAMPLES/outward/JWC_TEMP.TXT" -- cmd/offset
   expect_rc 4 no_settings
