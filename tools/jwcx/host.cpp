@@ -18,6 +18,13 @@
 #include "process.h"
 
 namespace jwcx {
+
+#ifdef _WIN32
+// The Windows build has no host: it would need its own process control.
+int HostCommand(const Args&) {
+  return Fail("host", "", "not available in the Windows build of jwcx; run it on Linux", kExitRefused);
+}
+#else
 namespace {
 
 const char kHelp[] =
@@ -61,12 +68,6 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-#ifdef _WIN32
-// The Windows build has no host: it would need its own process control.
-int HostCommand(const Args&) {
-  return Fail("host", "", "not available in the Windows build of jwcx; run it on Linux", kExitRefused);
-}
-#else
 int HostCommand(const Args& args) {
   std::string exchange, svg;
   bool haveSvg = false, keep = false;
