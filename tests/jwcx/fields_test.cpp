@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -18,20 +19,18 @@ namespace {
 using jw::TJGdata;
 
 std::string DumpText(const TJGdata& g, bool brief = false) {
-  std::FILE* f = std::tmpfile();
+  const jwtest::ScratchDir dir;
+  const std::filesystem::path file = dir / "dump.json";
+  std::FILE* f = std::fopen(file.string().c_str(), "wb");
   if (f == nullptr) {
-    ADD_FAILURE() << "no temporary file";
+    ADD_FAILURE() << "cannot write " << file.string();
     return {};
   }
   jwcx::JsonWriter j(f);
   jwcx::Dump(j, g, brief);
   EXPECT_TRUE(j.Finish());
-  std::string s;
-  std::rewind(f);
-  char buf[4096];
-  for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, got);
   std::fclose(f);
-  return s;
+  return jwtest::ReadBytes(file);
 }
 
 // Every entity array, the order list, the buffer and the polyline: no room.
