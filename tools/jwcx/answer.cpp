@@ -228,7 +228,9 @@ class Checker {
 
   void Draws(AnswerKind kind) {
     ++r_.kinds[static_cast<std::size_t>(kind)];
-    r_.layers.push_back(lgrp_ < 0 || lay_ < 0 ? -1 : lgrp_ * 16 + lay_);
+    // At most 257 layers (the host's current one included): kept as a set.
+    const int32_t layer = lgrp_ < 0 || lay_ < 0 ? -1 : lgrp_ * 16 + lay_;
+    if (std::find(r_.layers.begin(), r_.layers.end(), layer) == r_.layers.end()) r_.layers.push_back(layer);
     if (msgLine_ != 0 && kind != AnswerKind::Line) {
       Find(msgLine_, "the dimension is not complete: msg, its line and its cs text");
       msgLine_ = 0;
