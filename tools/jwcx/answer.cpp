@@ -532,7 +532,10 @@ class Stream {
   void Feed(std::string_view block) {
     if (options_.exchange != nullptr) {
       const std::string& x = *options_.exchange;
-      if (same_ && (offset_ + block.size() > x.size() || x.compare(offset_, block.size(), block) != 0)) same_ = false;
+      // Within the host's bytes, the offset fits their size type.
+      if (same_ && (offset_ + block.size() > x.size() ||
+                    x.compare(static_cast<std::size_t>(offset_), block.size(), block) != 0))
+        same_ = false;
     }
     offset_ += block.size();
     if (!started_) {
