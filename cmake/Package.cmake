@@ -38,5 +38,14 @@ endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/jw.pc.in ${PROJECT_BINARY_DIR}/package/jw.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/package/jw.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The programs: jwcx, and t638 (headless here, with its dialog on Windows).
-install(TARGETS jwcx t638 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The MinGW toolchain files, so that a command in a folder of its own builds
+# for Windows against the package alone (wine-run runs its tests under Wine).
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/mingw-i686.cmake ${CMAKE_CURRENT_LIST_DIR}/mingw-x86_64.cmake
+        DESTINATION ${T638_CMAKE_DIR})
+install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/wine-run DESTINATION ${T638_CMAKE_DIR})
+
+# The programs: jwcx, and t638 (headless here, with its dialog on Windows);
+# not in a package-only build (T638_PACKAGE_ONLY).
+if(TARGET jwcx)
+  install(TARGETS jwcx t638 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()

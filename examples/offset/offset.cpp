@@ -66,35 +66,42 @@ void SendAttributes(jw::TJGdata& data, const jw::TJwwEntAttr& att) {
   data.S_Attr(att.Attr);
 }
 
-void OffsetLine(jw::TJGdata& data, const jw::TJwwEntLine& line, double distance) {
+// Each offset says whether it sent a copy.
+bool OffsetLine(jw::TJGdata& data, const jw::TJwwEntLine& line, double distance) {
   const double dx = line.x2 - line.x1, dy = line.y2 - line.y1;
-  if (std::fabs(dx) < kTolerance && std::fabs(dy) < kTolerance) return;
+  if (std::fabs(dx) < kTolerance && std::fabs(dy) < kTolerance) return false;
   const double length = std::sqrt(dx * dx + dy * dy);
   // The left normal, scaled to the distance.
   const double ox = -dy / length * distance, oy = dx / length * distance;
   SendAttributes(data, line.att);
   data.S_Line(line.x1 + ox, line.y1 + oy, line.x2 + ox, line.y2 + oy);
+  return true;
 }
 
-void OffsetCircle(jw::TJGdata& data, const jw::TJwwEntCircle& circle, double distance) {
+bool OffsetCircle(jw::TJGdata& data, const jw::TJwwEntCircle& circle, double distance) {
   const double r = circle.cr + distance;
-  if (r <= kTolerance) return;  // offset inwards past its centre
+  if (r <= kTolerance) return false;  // offset inwards past its centre
   SendAttributes(data, circle.att);
   data.S_Circle(circle.cx, circle.cy, r);
+  return true;
 }
 
-void OffsetArc(jw::TJGdata& data, const jw::TJwwEntArc& arc, double distance) {
+bool OffsetArc(jw::TJGdata& data, const jw::TJwwEntArc& arc, double distance) {
   // Only a circular arc has an arc as its offset; an elliptical one
   // (flatness other than 1) is left out.
   const double r = arc.cr + distance;
-  if (arc.he != 1 || r <= kTolerance) return;
+  if (arc.he != 1 || r <= kTolerance) return false;
   SendAttributes(data, arc.att);
   data.S_Arc(arc.cx, arc.cy, r, arc.sa, arc.ea, arc.he, arc.ka);
+  return true;
 }
 
 }  // namespace
 
 int main() {
+  // First of all: from here on, running out of memory ends the program with
+  // this message, before anything is written.
+  const jw::OutOfMemoryExit oom("offset: out of memory");
   const std::u16string folder = ProgramFolder();
   const std::u16string exchange = folder + u"JWC_TEMP.TXT";
   double distance = 0;
@@ -112,21 +119,25 @@ int main() {
 
   // The selection in the order the host sent it.
   const int32_t n = data.EntNo.Clamp(data.EntN);
+  int32_t sent = 0;
   for (int32_t i = 0; i < n; ++i) {
     const jw::TJwwEntNo entry = data.EntNo[i];
     switch (entry.yn) {
       case jw::kEntLine:
-        if (data.EntLine.Valid(entry.no)) OffsetLine(data, data.EntLine[entry.no], distance);
+        if (data.EntLine.Valid(entry.no)) sent += OffsetLine(data, data.EntLine[entry.no], distance);
         break;
       case jw::kEntCirc:
-        if (data.EntCirc.Valid(entry.no)) OffsetCircle(data, data.EntCirc[entry.no], distance);
+        if (data.EntCirc.Valid(entry.no)) sent += OffsetCircle(data, data.EntCirc[entry.no], distance);
         break;
       case jw::kEntArc:
-        if (data.EntArc.Valid(entry.no)) OffsetArc(data, data.EntArc[entry.no], distance);
+        if (data.EntArc.Valid(entry.no)) sent += OffsetArc(data, data.EntArc[entry.no], distance);
         break;
       default: break;  // texts, points, solids, ...: nothing to offset
     }
   }
+  // Nothing to offset: the file is left as the host wrote it, which tells
+  // the host "no change".
+  if (sent == 0) return 0;
   // The host's current layer group and layer become current again.
   data.S_LGrp(data.CurLGrp);
   data.S_Lay(data.CurLay);

@@ -44,3 +44,12 @@ jwcx_read_case(help CMD --help FILE ""
                STDOUT "usage: jwcx COMMAND.*\nExit status:\n  0  done[^\n]*\n  1  lint, check: [^\n]*\n  2  wrong usage.*\n  3  an output could not be written")
 jwcx_read_case(unknown_command CMD frob FILE ${jwcx_read_dir}/sample.txt RC 2
                STDERR "^jwcx: unknown command 'frob'\n\nusage: jwcx COMMAND")
+
+# The sample drawing in examples/: lint finds nothing, and it holds every kind.
+set(sample_plan ${CMAKE_CURRENT_LIST_DIR}/../../examples/JWC_TEMP.TXT)
+jwcx_read_case(lint_example CMD lint FILE ${sample_plan} STDOUT "^$")
+set(every_kind "")
+foreach(kind Line Circ Arc Text Pnt Mark Dim Blk Sld2 Sld3 Sld4 SldC SldE SldO SldG)
+  string(APPEND every_kind "Ent${kind}N: [1-9][0-9]*\n")
+endforeach()
+jwcx_read_case(stat_example CMD stat FILE ${sample_plan} STDOUT "\nEntN: [0-9]+\n${every_kind}")

@@ -7,7 +7,8 @@
 if(CMAKE_CROSSCOMPILING AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(t638_dialog_env env T638_EXE=$<TARGET_FILE:t638>
                           T638_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures/win32
-                          T638_E2E_WORK=${CMAKE_BINARY_DIR}/e2e-win32)
+                          T638_E2E_WORK=${CMAKE_BINARY_DIR}/e2e-win32
+                          JWCX_NATIVE=${PROJECT_SOURCE_DIR}/build/linux/tools/jwcx/jwcx)
   set(t638_dialog_dir ${CMAKE_CURRENT_LIST_DIR}/win32)
 
   add_test(NAME win32_dialog.session_start COMMAND ${t638_dialog_env} bash ${t638_dialog_dir}/session start)
@@ -23,6 +24,6 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SIZEOF_VOID_P EQUAL 8)
     add_test(NAME win32_dialog.${name} COMMAND ${t638_dialog_env} bash ${scenario})
     set_tests_properties(win32_dialog.${name} PROPERTIES
                          FIXTURES_REQUIRED t638_wine_screen RESOURCE_LOCK t638_win32_dialog
-                         TIMEOUT 240 LABELS win32_dialog)
+                         TIMEOUT 240 LABELS win32_dialog SKIP_REGULAR_EXPRESSION "SKIP: ")
   endforeach()
 endif()

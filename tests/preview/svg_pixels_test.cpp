@@ -135,7 +135,8 @@ TEST(SvgBrowser, TheDemosPictureShowsTheAnswerWhereItsCornersAre) {
   if (browser.empty() || !HaveProgram("convert"))
     GTEST_SKIP() << "chromium or ImageMagick's convert is not installed (scripts/deps installs them)";
   ScratchDir dir;
-  // What scripts/demo runs: the sample host file, 100 x 50 centred.
+  // A room turned by the axis angle (30 degrees), 100 x 50 centred, as t638
+  // --preview draws it.
   WriteBytes(dir / "JWC_TEMP.TXT", ReadBytes(PREVIEW_EXAMPLE));
   const HeadlessOutput io{[](std::u16string_view) {}, [](std::u16string_view) {}};
   ASSERT_EQ(RunHeadless({u"--width", u"100", u"--height", u"50", u"--place", u"中中", u"--exchange",

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "fields.h"
+
 namespace jw {
 class TJGdata;
 }
@@ -18,9 +20,8 @@ int LintCommand(const Args& args);
 int StatCommand(const Args& args);
 int ReemitCommand(const Args& args);
 int SvgCommand(const Args& args);
-
-class JsonWriter;
-// The object as `jwcx dump` prints it.
-void Dump(JsonWriter& j, const jw::TJGdata& g);
+int CheckCommand(const Args& args);
+int HostfileCommand(const Args& args);
+int HostCommand(const Args& args);
 
 }  // namespace jwcx

@@ -16,11 +16,14 @@ const char kUsage[] =
     "\n"
     "Commands:\n"
     "  run     [--in EXCHANGE] --out ANSWER [SCRIPT]   run a script of toolkit calls\n"
-    "  dump    EXCHANGE                                print a loaded exchange file as JSON\n"
+    "  dump    [--brief] EXCHANGE                      print a loaded exchange file as JSON\n"
     "  lint    EXCHANGE                                report lines that are ignored or misread\n"
     "  stat    EXCHANGE                                encoding, counts and load time\n"
     "  reemit  EXCHANGE ANSWER [OPTIONS]               load and send every entity back\n"
     "  svg     EXCHANGE [ANSWER] [-o OUT.svg]          draw the file, and the answer on top\n"
+    "  check   ANSWER [--exchange EXCHANGE]            read an answer as the host reads it\n"
+    "  hostfile JSON [-o OUT] [--encoding E]           the exchange file for a dumped state\n"
+    "  host    EXCHANGE [OPTIONS] -- COMMAND [ARGS]    run an external command as the host does\n"
     "\n"
     "'jwcx COMMAND --help' explains one command.\n"
     "\n"
@@ -35,6 +38,9 @@ int Dispatch(const std::string& cmd, const jwcx::Args& rest) {
   if (cmd == "stat") return jwcx::StatCommand(rest);
   if (cmd == "reemit") return jwcx::ReemitCommand(rest);
   if (cmd == "svg") return jwcx::SvgCommand(rest);
+  if (cmd == "check") return jwcx::CheckCommand(rest);
+  if (cmd == "hostfile") return jwcx::HostfileCommand(rest);
+  if (cmd == "host") return jwcx::HostCommand(rest);
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     std::fputs((kUsage + jwcx::ExitStatusHelp()).c_str(), stdout);
     return 0;

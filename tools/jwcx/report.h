@@ -19,6 +19,7 @@ constexpr int kExitDone = 0;
 constexpr int kExitFound = 1;       // lint, check: something was reported
 constexpr int kExitRefused = 2;     // wrong usage, a wrong script, an input not read, out of memory
 constexpr int kExitNotWritten = 3;  // an output could not be written
+constexpr int kExitCommandFailed = 4;  // host: the command it ran failed or was ended
 struct ExitStatusRow {
   int status;
   const char* meaning;
@@ -30,6 +31,8 @@ inline constexpr ExitStatusRow kExitStatuses[] = {
                    "     memory before any output: nothing is written"},
     {kExitNotWritten, "an output could not be written, or was cut short (out of memory once output\n"
                       "     had begun; run: also a file a script reads or writes)"},
+    {kExitCommandFailed, "host: the command failed (a status other than 0), crashed, or was ended by\n"
+                         "     the timeout or a signal"},
 };
 // The table as --help prints it.
 std::string ExitStatusHelp();

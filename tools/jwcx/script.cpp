@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "fields.h"
 #include "jw/Platform.h"
 #include "report.h"
 #include "jw/Numbers.h"
@@ -141,37 +142,6 @@ const Op kOps[] = {
      g.A_SolidG(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7)); }},
 };
 
-// The public scalar fields that `set` reaches.
-struct Field {
-  const char* name;
-  char kind;  // as in a signature
-  void (*fn)(TJGdata&, const Value&);
-};
-
-const Field kFields[] = {
-  {"MojiCode", 'b', [](TJGdata& g, const Value& v) { g.MojiCode = v.b; }},
-  {"Jikukaku", 'r', [](TJGdata& g, const Value& v) { g.Jikukaku = v.d; }},
-  {"ZumenFile", 't', [](TJGdata& g, const Value& v) { g.ZumenFile = v.s; }},
-  {"ZumenXsize", 'r', [](TJGdata& g, const Value& v) { g.ZumenXsize = v.d; }},
-  {"ZumenYsize", 'r', [](TJGdata& g, const Value& v) { g.ZumenYsize = v.d; }},
-  {"Zusun", 'b', [](TJGdata& g, const Value& v) { g.Zusun = v.b; }},
-  {"AreaX1", 'r', [](TJGdata& g, const Value& v) { g.AreaX1 = v.d; }},
-  {"AreaY1", 'r', [](TJGdata& g, const Value& v) { g.AreaY1 = v.d; }},
-  {"AreaX2", 'r', [](TJGdata& g, const Value& v) { g.AreaX2 = v.d; }},
-  {"AreaY2", 'r', [](TJGdata& g, const Value& v) { g.AreaY2 = v.d; }},
-  {"CurLGrp", 'i', [](TJGdata& g, const Value& v) { g.CurLGrp = v.i; }},
-  {"CurLay", 'i', [](TJGdata& g, const Value& v) { g.CurLay = v.i; }},
-  {"CurCol", 'i', [](TJGdata& g, const Value& v) { g.CurCol = v.i; }},
-  {"CurLtp", 'i', [](TJGdata& g, const Value& v) { g.CurLtp = v.i; }},
-  {"CurWid", 'i', [](TJGdata& g, const Value& v) { g.CurWid = v.i; }},
-  {"CurMjs", 'i', [](TJGdata& g, const Value& v) { g.CurMjs = v.i; }},
-  {"CurMjsW", 'r', [](TJGdata& g, const Value& v) { g.CurMjsW = v.d; }},
-  {"CurMjsH", 'r', [](TJGdata& g, const Value& v) { g.CurMjsH = v.d; }},
-  {"CurMjsD", 'r', [](TJGdata& g, const Value& v) { g.CurMjsD = v.d; }},
-  {"CurMjsC", 'i', [](TJGdata& g, const Value& v) { g.CurMjsC = v.i; }},
-  {"CurFont", 't', [](TJGdata& g, const Value& v) { g.CurFont = v.s; }},
-  {"WidF", 'b', [](TJGdata& g, const Value& v) { g.WidF = v.b; }},
-};
 // clang-format on
 
 struct Token {
@@ -281,16 +251,21 @@ bool ParseSet(const std::vector<Token>& toks, ScriptCall& call, std::string& why
     why = "set takes a field and a value, got " + std::to_string(toks.size() - 1) + " argument(s)";
     return false;
   }
-  for (const Field& f : kFields) {
-    if (toks[1].text != jw::Utf8ToUtf16(f.name)) continue;
+  for (const PublicField& f : PublicFields()) {
+    if (!f.settable || toks[1].text != jw::Utf8ToUtf16(f.name)) continue;
     Value v;
     if (!ParseValue(f.kind, toks[2], v, why)) {
       why = "value of " + std::string(f.name) + ": " + why;
       return false;
     }
-    auto fn = f.fn;
-    call.run = [fn, v](TJGdata& g, std::string&) {
-      fn(g, v);
+    const PublicField* field = &f;
+    call.run = [field, v](TJGdata& g, std::string&) {
+      switch (field->kind) {
+        case 'b': g.*field->b = v.b; break;
+        case 'i': g.*field->i = v.i; break;
+        case 'r': g.*field->r = v.d; break;
+        default: g.*field->t = v.s; break;
+      }
       return true;
     };
     return true;
@@ -361,7 +336,8 @@ bool IsValidUtf8(std::string_view s) { return jw::Utf16ToUtf8(jw::Utf8ToUtf16(s)
 std::vector<ScriptSignature> ScriptSignatures() {
   std::vector<ScriptSignature> out;
   for (const Op& op : kOps) out.push_back({op.name, op.sig});
-  for (const Field& f : kFields) out.push_back({std::string("set ") + f.name, std::string(1, f.kind)});
+  for (const PublicField& f : PublicFields())
+    if (f.settable) out.push_back({std::string("set ") + f.name, std::string(1, f.kind)});
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <io.h>
 #endif
 
+#include "answer.h"
 #include "jw/JwwGaibu.h"
 #include "jwcx.h"
 #include "report.h"
@@ -45,7 +46,9 @@ std::string Help() {
       "lgG-lyL (hexadecimal digits, as in the file) with the host's layer-group and\n"
       "layer names as titles. With ANSWER, the answer file (what an external\n"
       "command gives back) is read the same way and drawn on top in its own group,\n"
-      "in one highlight colour; a caption line says what it adds, or \"no change\".\n"
+      "in one highlight colour; a caption line says what it adds, or \"no change\"\n"
+      "(also when ANSWER is EXCHANGE's bytes unchanged: the command left the file\n"
+      "alone). The answer is read as jwcx check reads it.\n"
       "The y axis points up; the picture fits the drawing with a margin.\n"
       "\n"
       "Options:\n"
@@ -245,11 +248,19 @@ int SvgCommand(const Args& args) {
 
   jw::TJGdata drawing;
   if (const int rc = Load(opt.exchange, drawing); rc != 0) return rc;
-  jw::TJGdata answer;
+  jw::TJGdata answer, nothing;
+  bool unchanged = false;
   if (opt.haveAnswer) {
-    if (const int rc = Load(opt.answer, answer); rc != 0) return rc;
+    // The answer is read as the host reads commands; the host's own file
+    // given back untouched draws nothing: "no change".
+    std::string host;
+    if (const jw::ReadStatus st = jw::ReadFileBytes(jw::Utf8ToUtf16(opt.exchange), host); st != jw::ReadStatus::Ok)
+      return Fail("svg", opt.exchange, ReadFailure(st), kExitRefused);
+    const AnswerReport report = ReadAnswerFile(jw::Utf8ToUtf16(opt.answer), {.exchange = &host, .draw = &answer});
+    if (report.status != jw::ReadStatus::Ok) return Fail("svg", opt.answer, ReadFailure(report.status), kExitRefused);
+    unchanged = report.unchanged;
   }
-  const jw::TJGdata* overlay = opt.haveAnswer ? &answer : nullptr;
+  const jw::TJGdata* overlay = !opt.haveAnswer ? nullptr : unchanged ? &nothing : &answer;
 
   if (opt.haveOut) {
     switch (pv::WriteSvgFile(jw::Utf8ToUtf16(opt.out), drawing, overlay, opt.svg)) {

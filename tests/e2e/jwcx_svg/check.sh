@@ -51,6 +51,12 @@ answer)
   run hq "$JWCX" svg "$DATA/markup.txt" hq.txt
   expect_rc 0 hq
   grep -q '>answer: no change</text>' hq.out || fail "an hq answer does not say no change"
+  # The host's file given back untouched is the command saying "no change",
+  # not an answer that draws the whole selection again.
+  cp "$DATA/markup.txt" untouched.txt
+  run untouched "$JWCX" svg "$DATA/markup.txt" untouched.txt
+  expect_rc 0 untouched
+  grep -q '>answer: no change</text>' untouched.out || fail "an untouched answer does not say no change"
   printf 'lc2\r\n0 0 10 10\r\n' >a.txt
   run colour "$JWCX" svg "$DATA/markup.txt" a.txt --answer-colour '#0F8'
   expect_rc 0 colour

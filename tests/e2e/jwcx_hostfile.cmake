@@ -1,0 +1,24 @@
+# jwcx hostfile end to end: dump, hostfile and dump again give the same JSON
+# on every exchange file among the fixtures (from the whole dump and from
+# --brief); each encoding; JSON that is no state. Native builds (bash).
+if(CMAKE_CROSSCOMPILING OR WIN32)
+  return()
+endif()
+set(fx ${CMAKE_CURRENT_LIST_DIR}/../fixtures)
+file(GLOB hostfile_fixtures CONFIGURE_DEPENDS ${fx}/app/*.txt ${fx}/reader/*.txt ${fx}/store/*.txt ${fx}/win32/host-*.txt
+     ${CMAKE_CURRENT_LIST_DIR}/../preview/fixtures/*.txt ${CMAKE_CURRENT_LIST_DIR}/jwcx_read/*.txt
+     ${CMAKE_CURRENT_LIST_DIR}/jwcx_run/host_*.txt ${CMAKE_CURRENT_LIST_DIR}/t638/host.txt
+     ${CMAKE_CURRENT_LIST_DIR}/../../examples/*.TXT ${CMAKE_CURRENT_LIST_DIR}/../../examples/*.txt)
+foreach(case roundtrip encodings errors)
+  set(files "")
+  if(case STREQUAL "roundtrip")
+    set(files ${hostfile_fixtures})
+  elseif(case STREQUAL "encodings")
+    set(files ${CMAKE_CURRENT_LIST_DIR}/jwcx_run/host_utf8.txt)
+  endif()
+  add_test(NAME jwcx_hostfile.${case}
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/jwcx_hostfile/check.sh ${case} ${CMAKE_BINARY_DIR}/e2e-jwcx-hostfile/${case}
+                   ${files})
+  set_tests_properties(jwcx_hostfile.${case} PROPERTIES
+                       ENVIRONMENT "JWCX=$<TARGET_FILE:jwcx>" LABELS jwcx)
+endforeach()
