@@ -1,10 +1,11 @@
 // Writes a realistic exchange file for the reader's benchmarks (see
 // gen_exchange.h).
 //
-//   gen_exchange OUT [--cp932] [--entities N | --polylines N] [--seed S]
+//   gen_exchange OUT [--cp932] [--entities N | --polylines N] [--seed S] [--site]
 //
 // UTF-8 with its byte-order mark by default, CP932 with --cp932. With
-// --polylines, N polylines each followed by one other entity.
+// --polylines, N polylines each followed by one other entity. --site makes
+// a site plan: other proportions of kinds and longer numbers.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -19,9 +20,12 @@ int main(int argc, char** argv) {
   long entities = 1000000;
   long polylines = 0;
   uint64_t seed = 638;
+  const gen::Profile* profile = &gen::kPlan;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--cp932") == 0) {
       cp932 = true;
+    } else if (std::strcmp(argv[i], "--site") == 0) {
+      profile = &gen::kSite;
     } else if (std::strcmp(argv[i], "--entities") == 0 && i + 1 < argc) {
       const std::string_view a = argv[++i];
       if (std::from_chars(a.data(), a.data() + a.size(), entities).ptr != a.data() + a.size()) entities = 0;
@@ -40,12 +44,13 @@ int main(int argc, char** argv) {
     }
   }
   if (!outPath || entities <= 0) {
-    std::fputs("usage: gen_exchange OUT [--cp932] [--entities N | --polylines N] [--seed S]\n", stderr);
+    std::fputs("usage: gen_exchange OUT [--cp932] [--entities N | --polylines N] [--seed S] [--site]\n", stderr);
     return 2;
   }
 
   const std::string bytes =
-      polylines > 0 ? gen::PolylineFile(polylines, cp932, seed) : gen::ExchangeFile(entities, cp932, seed);
+      polylines > 0 ? gen::PolylineFile(polylines, cp932, seed, *profile)
+                    : gen::ExchangeFile(entities, cp932, seed, *profile);
   if (!jw::WriteFileAtomic(jw::Utf8ToUtf16(outPath), bytes)) {
     std::fprintf(stderr, "gen_exchange: cannot write %s\n", outPath);
     return 1;

@@ -27,19 +27,38 @@ struct Rng {
     return z ^ (z >> 31);
   }
   int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-  // A coordinate as a drawing has them: up to four decimals, some integral.
-  double Coord(double range) {
-    const int64_t ticks = static_cast<int64_t>(Next() % static_cast<uint64_t>(range * 20000)) - static_cast<int64_t>(range * 10000);
-    return Below(8) == 0 ? static_cast<double>(ticks / 10000) : static_cast<double>(ticks) / 10000.0;
+  // A coordinate as a drawing has them: up to `decimals` decimals (at most
+  // 6), some integral.
+  double Coord(double range, int decimals = 4) {
+    int64_t unit = 1;
+    for (int i = 0; i < decimals; ++i) unit *= 10;
+    const double u = static_cast<double>(unit);
+    const int64_t ticks = static_cast<int64_t>(Next() % static_cast<uint64_t>(range * 2 * u)) - static_cast<int64_t>(range * u);
+    return Below(8) == 0 ? static_cast<double>(ticks / unit) : static_cast<double>(ticks) / u;
   }
 };
+
+// What a file is made of: the share of each kind among entities (per cent,
+// the rest polylines), how far coordinates reach and how many decimals
+// they carry, and how often attribute records come.
+struct Profile {
+  int lines, circles, arcs, texts, points, solids;
+  double range;
+  int decimals;
+  int attributeEvery;
+};
+// A floor plan in millimetres: mostly short lines.
+inline constexpr Profile kPlan{78, 6, 4, 5, 2, 2, 5000, 4, 8};
+// A site plan in metres far from the origin: fewer lines, more curves and
+// texts, longer numbers, attributes changing more often.
+inline constexpr Profile kSite{48, 12, 10, 14, 6, 6, 250000, 6, 4};
 
 inline const char* const kWords[] = {"矩形", "寸法", "通り芯", "壁", "柱", "開口部", "階段", "ﾃｽﾄ", "W=900", "H=2100",
                               "1F 平面図", "A-A' 断面", "φ100", "事務所", "倉庫", "会議室"};
 
 class Gen {
  public:
-  explicit Gen(uint64_t seed) : rng_{seed} {}
+  explicit Gen(uint64_t seed, const Profile& profile = kPlan) : rng_{seed}, p_(profile) {}
 
   void Line(std::string_view s) {
     out_ += s;
@@ -103,28 +122,28 @@ class Gen {
   // Returns the number of entity lines written. Without polylines, a line
   // stands where one would have been.
   int Entity(bool polylines = true) {
-    if (rng_.Below(8) == 0) Attribute();
-    const int k = rng_.Below(100);
-    if (k < 78) {
+    if (rng_.Below(p_.attributeEvery) == 0) Attribute();
+    int k = rng_.Below(100);
+    if ((k -= p_.lines) < 0) {
       Four();
       return 1;
     }
-    if (k < 84) {
+    if ((k -= p_.circles) < 0) {
       out_ += "ci";
-      Num(rng_.Coord(5000)), Num(rng_.Coord(5000)), Num(1 + rng_.Below(5000) / 10.0);
+      Num(C()), Num(C()), Num(1 + rng_.Below(5000) / 10.0);
       Line("");
       return 1;
     }
-    if (k < 88) {
+    if ((k -= p_.arcs) < 0) {
       out_ += "ci";
-      Num(rng_.Coord(5000)), Num(rng_.Coord(5000)), Num(1 + rng_.Below(5000) / 10.0);
+      Num(C()), Num(C()), Num(1 + rng_.Below(5000) / 10.0);
       Num(rng_.Below(360)), Num(rng_.Below(360)), Num(1), Num(0);
       Line("");
       return 1;
     }
-    if (k < 93) {
+    if ((k -= p_.texts) < 0) {
       out_ += "ch";
-      Num(rng_.Coord(5000)), Num(rng_.Coord(5000)), Num(1), Num(0);
+      Num(C()), Num(C()), Num(1), Num(0);
       out_ += " \"";
       out_ += kWords[rng_.Below(16)];
       out_ += ' ';
@@ -132,16 +151,16 @@ class Gen {
       Line("");
       return 1;
     }
-    if (k < 95) {
+    if ((k -= p_.points) < 0) {
       out_ += "pt";
-      Num(rng_.Coord(5000)), Num(rng_.Coord(5000));
+      Num(C()), Num(C());
       Line("");
       return 1;
     }
-    if (k < 97) {
+    if ((k -= p_.solids) < 0) {
       Line("lc10 12632256");
       out_ += "sl";
-      for (int i = 0; i < 8; ++i) Num(rng_.Coord(5000));
+      for (int i = 0; i < 8; ++i) Num(C());
       Line("");
       return 1;
     }
@@ -154,7 +173,7 @@ class Gen {
 
   // One polyline with the records before it, as Entity draws them.
   int PolylineEntity() {
-    if (rng_.Below(8) == 0) Attribute();
+    if (rng_.Below(p_.attributeEvery) == 0) Attribute();
     return Polyline();
   }
 
@@ -165,9 +184,9 @@ class Gen {
   int Polyline() {
     Line("pl");
     const int n = 3 + rng_.Below(6);
-    double x = rng_.Coord(5000), y = rng_.Coord(5000);
+    double x = C(), y = C();
     for (int i = 0; i < n; ++i) {
-      const double nx = x + rng_.Coord(100), ny = y + rng_.Coord(100);
+      const double nx = x + rng_.Coord(100, p_.decimals), ny = y + rng_.Coord(100, p_.decimals);
       out_ += jw::Utf16ToUtf8(jw::FloatToText(x));
       Num(y), Num(nx), Num(ny);
       Line("");
@@ -177,9 +196,10 @@ class Gen {
     return n;
   }
 
+  double C() { return rng_.Coord(p_.range, p_.decimals); }
   void Four() {
-    out_ += jw::Utf16ToUtf8(jw::FloatToText(rng_.Coord(5000)));
-    Num(rng_.Coord(5000)), Num(rng_.Coord(5000)), Num(rng_.Coord(5000));
+    out_ += jw::Utf16ToUtf8(jw::FloatToText(C()));
+    Num(C()), Num(C()), Num(C());
     Line("");
   }
   void Attribute() {
@@ -195,6 +215,7 @@ class Gen {
   }
 
   Rng rng_;
+  Profile p_;
   std::string out_;
 };
 
@@ -211,16 +232,16 @@ inline std::string Encoded(const std::string& utf8, bool cp932) {
 }
 
 // The whole file.
-inline std::string ExchangeFile(long entities, bool cp932, uint64_t seed = 638) {
-  Gen g(seed);
+inline std::string ExchangeFile(long entities, bool cp932, uint64_t seed = 638, const Profile& profile = kPlan) {
+  Gen g(seed, profile);
   g.Header();
   for (long written = 0; written < entities;) written += g.Entity();
   return Encoded(g.Out(), cp932);
 }
 
 // A file of the given number of polylines, each followed by one other entity.
-inline std::string PolylineFile(long polylines, bool cp932, uint64_t seed = 638) {
-  Gen g(seed);
+inline std::string PolylineFile(long polylines, bool cp932, uint64_t seed = 638, const Profile& profile = kPlan) {
+  Gen g(seed, profile);
   g.Header();
   for (long p = 0; p < polylines; ++p) {
     g.PolylineEntity();
