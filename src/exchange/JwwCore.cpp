@@ -3,6 +3,7 @@
 
 #include "jw/JwwGaibu.h"
 #include "exchange/JwwAppend.h"
+#include "exchange/JwwStream.h"
 #include "exchange/JwwWriterText.h"
 #include "jw/Platform.h"
 
@@ -32,6 +33,7 @@ TJGdata::TJGdata() { DataInit(); }
 TJGdata::~TJGdata() { DataFree(); }
 
 void TJGdata::DataInit() {
+  stream_.reset();
   w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
   w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
   w_IPNo = 0;
@@ -118,11 +120,13 @@ void TJGdata::DataFree() {
 }
 
 void TJGdata::StopJwwGaibu() {
+  if (stream_) RestartAnswerStream();  // what was handed off goes too
   t_MemN = 0;
   t_Mem.text_.SetLength(0);
 }
 
 std::string_view TJGdata::AnswerBytes(std::string& scratch) const {
+  if (stream_ && stream_->any) return t_Mem.text_.Rest(MojiCode, scratch);
   const int32_t n = t_MemN < 0 ? 0 : (t_MemN > t_Mem.text_.Length() ? t_Mem.text_.Length() : t_MemN);
   return t_Mem.text_.Answer(n, MojiCode, scratch);
 }
@@ -135,6 +139,7 @@ std::string TJGdata::AnswerBytes() const {
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
+  if (stream_) return SaveStreamed(fn, true);
   std::string scratch;
   if (WriteFileAtomic(fn, AnswerBytes(scratch))) return true;
   // The host must never read its own input back as commands. Only a regular
@@ -164,6 +169,8 @@ void TJGdata::S_Comment(const std::u16string& s) {
 }
 
 char* TJGdata::OpenEntrySlow(size_t room) {
+  // Every thousandth entry comes this way: the place to hand lines off.
+  if (stream_ && t_MemN == t_Mem.text_.Written()) HandOffAnswer();
   if (t_MemN < 0) t_MemN = 0;  // a caller may have written the count
   ++t_MemN;
   if (t_MemN % 1000 == 1) t_Mem.text_.SetLength(t_MemN + 999);

@@ -203,6 +203,8 @@ int ReemitCommand(const Args& args) {
   if (const jw::ReadStatus read = jw::TJwwReader(data).LoadFile(ToPath(opt.exchange)); read != jw::ReadStatus::Ok)
     return Fail("reemit", opt.exchange, ReadFailure(read), kExitRefused);
   data.S_Init();
+  // The answer goes to its file while it is made: never held whole beside the store.
+  if (!data.StreamTempFile(ToPath(opt.answer))) return Fail("reemit", opt.answer, kWriteFailure, kExitNotWritten);
   const bool show = terminal && data.EntN > kProgressEntities;
   if (show) Say("loaded " + IntText(data.EntN) + " entities (" + Seconds(Clock::now() - t0) + ")\n");
 
@@ -224,14 +226,12 @@ int ReemitCommand(const Args& args) {
   else
     data.S_EntAll(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   jw::SetEscapeHook(nullptr);
-  if (show) Say("sent " + IntText(data.t_MemN) + " commands (" + Seconds(Clock::now() - t0) + ")\n");
+  if (show) Say("sent (" + Seconds(Clock::now() - t0) + ")\n");
 
   t0 = Clock::now();
   if (show) Say("writing " + opt.answer + "\n");
-  std::string scratch;
-  const std::string_view answer = data.AnswerBytes(scratch);
-  if (!jw::WriteFileAtomic(ToPath(opt.answer), answer)) return Fail("reemit", opt.answer, kWriteFailure, kExitNotWritten);
-  if (show) Say("wrote " + IntText(static_cast<int64_t>(answer.size())) + " bytes (" + Seconds(Clock::now() - t0) + ")\n");
+  if (!data.CommitStreamedAnswer()) return Fail("reemit", opt.answer, kWriteFailure, kExitNotWritten);
+  if (show) Say("wrote " + opt.answer + " (" + Seconds(Clock::now() - t0) + ")\n");
   return 0;
 }
 
