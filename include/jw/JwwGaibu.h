@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -167,6 +168,17 @@ class TJGdata {
   // then deleted when it exists, so the host never reads its input back as
   // commands), and false without touching fn when the object has failed.
   bool SaveTempFile(const std::u16string& fn);
+  // Streams the answer into fn while it grows, for a caller that never reads
+  // t_Mem back: completed lines are handed to the file and forgotten, so a
+  // large answer is never held whole. SaveTempFile(fn) then completes the
+  // file, which is written whole or not at all; CommitStreamedAnswer does the
+  // same but leaves fn as it was on failure. StopJwwGaibu discards what was
+  // handed off, as it empties the buffer; DataInit ends the streaming, and a
+  // SaveTempFile to another path fails. While streaming, t_Mem, t_MemN and
+  // AnswerBytes hold only what is not yet handed off, and the caller must
+  // not write t_MemN. False, with nothing changed, when fn cannot be opened.
+  bool StreamTempFile(const std::u16string& fn);
+  bool CommitStreamedAnswer();
   void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
   // Re-arms the attribute commands: the next S_LGrp, S_Lay, S_Col, ... is
   // written whatever its value, and the working attributes return to
@@ -382,6 +394,14 @@ class TJGdata {
 
  private:
   friend class TJwwReader;
+
+  // The answer file being streamed (JwwStream.cpp).
+  struct AnswerStream;
+  std::unique_ptr<AnswerStream> stream_;
+  // Hands the completed entries to the stream and forgets them.
+  void HandOffAnswer();
+  void RestartAnswerStream();
+  bool SaveStreamed(const std::u16string& fn, bool deleteOnFailure);
 
   // What follows is not API: the steps the commands share, defined in
   // src/exchange (the inline ones in its headers).

@@ -4,6 +4,7 @@
 
 #include "jw/JwwGaibu.h"
 #include "exchange/JwwAppend.h"
+#include "exchange/JwwStream.h"
 #include "exchange/JwwWriterText.h"
 #include "jw/Platform.h"
 
@@ -32,6 +33,7 @@ TJGdata::~TJGdata() { DataFree(); }
 
 void TJGdata::DataInit() try {
   failed_ = false;
+  stream_.reset();
   w_ = TJwwWorkState{};
 
   MojiCode = false;
@@ -111,11 +113,13 @@ void TJGdata::DataFree() {
 }
 
 void TJGdata::StopJwwGaibu() {
+  if (stream_) RestartAnswerStream();  // what was handed off goes too
   t_MemN = 0;
   t_Mem.text_.SetLength(0);
 }
 
 std::string_view TJGdata::AnswerBytes(std::string& scratch) const try {
+  if (stream_ && stream_->any) return t_Mem.text_.Rest(MojiCode, scratch);
   const int32_t n = t_MemN < 0 ? 0 : (t_MemN > t_Mem.text_.Length() ? t_Mem.text_.Length() : t_MemN);
   return t_Mem.text_.Answer(n, MojiCode, scratch);
 } catch (...) {
@@ -132,7 +136,11 @@ std::string TJGdata::AnswerBytes() const try {
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) try {
-  if (failed_) return false;
+  if (failed_) {
+    stream_.reset();  // nothing of a partial answer may reach the file
+    return false;
+  }
+  if (stream_) return SaveStreamed(fn, true);
   std::string scratch;
   const std::string_view bytes = AnswerBytes(scratch);
   if (bytes.empty()) {  // out of memory building it
@@ -179,6 +187,8 @@ char* TJGdata::OpenEntrySlow(size_t room) {
   // A failed object appends nothing; MarkFailed emptied the buffer, so every
   // entry comes this way.
   if (failed_) throw std::bad_alloc();
+  // Every thousandth entry comes this way too: the place to hand lines off.
+  if (stream_ && t_MemN == t_Mem.text_.Written()) HandOffAnswer();
   if (t_MemN < 0) t_MemN = 0;  // a caller may have written the count
   ++t_MemN;
   if (t_MemN % 1000 == 1) t_Mem.text_.SetLength(t_MemN + 999);

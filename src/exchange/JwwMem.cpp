@@ -96,7 +96,8 @@ MemText::~MemText() { Release(); }
 void MemText::Release() {
   std::free(text_);
   text_ = nullptr;
-  size_ = capacity_ = start_ = 0;
+  size_ = capacity_ = start_ = origin_ = 0;
+  originOpenHead_ = marked_ = false;
   blocks_.clear();
   blocks_.shrink_to_fit();
   length_ = written_ = inBlock_ = 0;
@@ -141,7 +142,9 @@ void MemText::Reserve(size_t bytes) {
 void MemText::Start() {
   Reserve(kByteOrderMarkSize + 64);
   std::memcpy(text_, kMarkedHq, kByteOrderMarkSize);
-  size_ = kByteOrderMarkSize;
+  size_ = origin_ = kByteOrderMarkSize;
+  originOpenHead_ = false;
+  marked_ = true;
 }
 
 char* MemText::Open(int32_t i, size_t room) {
@@ -188,8 +191,12 @@ std::string_view MemText::Bytes(int32_t i) const {
 void MemText::Truncate(int32_t n) {
   if (n >= written_) return;
   if (n <= 0) {
-    size_ = kByteOrderMarkSize;
-    openHead_ = false;
+    size_ = origin_;
+    openHead_ = originOpenHead_;
+    if (openHead_) {
+      text_[size_ - 2] = '\r';
+      text_[size_ - 1] = '\n';
+    }
   } else {
     // The entry now last gets its line end back, should the next have joined it.
     const size_t e = End(n - 1);
@@ -274,6 +281,47 @@ std::string_view MemText::Answer(int32_t count, bool utf8, std::string& scratch)
     scratch.append("\r\n");
   }
   return scratch;
+}
+
+std::string_view MemText::Encoded(size_t from, bool utf8, std::string& scratch) const {
+  const std::string_view bytes(text_ + from, size_ - from);
+  if (utf8 ? !loneSurrogates_ : !wide_) return bytes;
+  scratch.clear();
+  scratch.reserve(bytes.size());
+  if (utf8) {
+    AppendUtf8(scratch, bytes);
+  } else {
+    std::u16string run;
+    AppendAnsiFromUtf8(scratch, bytes, run);
+  }
+  return scratch;
+}
+
+std::string_view MemText::Rest(bool utf8, std::string& scratch) const {
+  if (text_ == nullptr) return {};
+  return Encoded(marked_ && !utf8 ? kByteOrderMarkSize : 0, utf8, scratch);
+}
+
+bool MemText::HandOff(bool utf8, bool (*take)(void*, std::string_view), void* context) {
+  if (text_ == nullptr) return true;
+  // An open head's line end stays: the next entry may take its place.
+  const size_t keep = openHead_ ? 2 : 0;
+  const size_t full = size_;
+  size_ -= keep;
+  std::string scratch;
+  bool ok;
+  try {
+    ok = take(context, Rest(utf8, scratch));
+  } catch (...) {
+    ok = false;
+  }
+  size_ = full;
+  std::memmove(text_, text_ + size_ - keep, keep);
+  size_ = origin_ = start_ = keep;
+  originOpenHead_ = openHead_;
+  marked_ = false;
+  written_ = inBlock_ = 0;
+  return ok;
 }
 
 void MemText::WidenOpenBlock() {

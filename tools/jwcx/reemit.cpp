@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -132,6 +133,14 @@ int ParseArgs(const Args& args, Options& opt) {
 
 std::u16string ToPath(const std::string& utf8) { return jw::Utf8ToUtf16(utf8); }
 
+// A target that is there and no regular file (a device, a pipe) is written
+// as the lines come, not replaced at the end.
+bool WrittenDirectly(const std::string& utf8) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(std::filesystem::path(ToPath(utf8)), ec);
+  return !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
+}
+
 bool StderrIsTerminal() {
 #ifdef _WIN32
   return _isatty(_fileno(stderr)) != 0;
@@ -203,6 +212,10 @@ int ReemitCommand(const Args& args) {
   if (const jw::ReadStatus read = jw::TJwwReader(data).LoadFile(ToPath(opt.exchange)); read != jw::ReadStatus::Ok)
     return Fail("reemit", opt.exchange, ReadFailure(read), kExitRefused);
   data.S_Init();
+  // The answer goes to its file while it is made: never held whole beside the store.
+  if (!data.StreamTempFile(ToPath(opt.answer))) return Fail("reemit", opt.answer, kWriteFailure, kExitNotWritten);
+  // A device or a pipe takes the lines as they come: output has begun.
+  if (WrittenDirectly(opt.answer)) NoteOutput();
   const bool show = terminal && data.EntN > kProgressEntities;
   if (show) Say("loaded " + IntText(data.EntN) + " entities (" + Seconds(Clock::now() - t0) + ")\n");
 
@@ -228,18 +241,16 @@ int ReemitCommand(const Args& args) {
   else
     data.S_EntAll(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   if (data.Failed()) return OutOfMemory();
-  if (show) Say("sent " + IntText(data.t_MemN) + " commands (" + Seconds(Clock::now() - t0) + ")\n");
+  if (show) Say("sent (" + Seconds(Clock::now() - t0) + ")\n");
 
   t0 = Clock::now();
   if (show) Say("writing " + opt.answer + "\n");
-  std::string scratch;
-  const std::string_view answer = data.AnswerBytes(scratch);
-  if (answer.empty()) return OutOfMemory();
-  if (!jw::WriteFileAtomic(ToPath(opt.answer), answer)) return Fail("reemit", opt.answer, kWriteFailure, kExitNotWritten);
+  if (!data.CommitStreamedAnswer())
+    return data.Failed() ? OutOfMemory() : Fail("reemit", opt.answer, kWriteFailure, kExitNotWritten);
   NoteOutput();
   // The answer is written: a progress line that cannot be made is left out.
   try {
-    if (show) Say("wrote " + IntText(static_cast<int64_t>(answer.size())) + " bytes (" + Seconds(Clock::now() - t0) + ")\n");
+    if (show) Say("wrote " + opt.answer + " (" + Seconds(Clock::now() - t0) + ")\n");
   } catch (...) {
   }
   return kExitDone;

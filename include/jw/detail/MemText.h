@@ -78,6 +78,17 @@ class MemText {
   // itself once its entries span more than 2 GiB.
   void WidenOpenBlock();
 
+  // Bytes in the text.
+  size_t Size() const { return size_; }
+  // Hands the bytes of every entry written to take, in the answer's
+  // encoding, and forgets those entries: the text starts over without its
+  // mark. A text head written last keeps its line end here, so that the
+  // next entry still joins its line. The bytes are forgotten even when take
+  // fails; the result is take's.
+  bool HandOff(bool utf8, bool (*take)(void* context, std::string_view bytes), void* context);
+  // What the text holds since the last hand-off, in the answer's encoding.
+  std::string_view Rest(bool utf8, std::string& scratch) const;
+
  private:
   // The entries of one block: where the first starts in the text, and each
   // one's end relative to that, the top bit set when the entry goes on the
@@ -108,8 +119,15 @@ class MemText {
   void Truncate(int32_t n);
   void Release();
 
+  // The text's bytes from `from` in the answer's encoding: a view when they
+  // need no change, else built into scratch.
+  std::string_view Encoded(size_t from, bool utf8, std::string& scratch) const;
+
   char* text_ = nullptr;
   size_t size_ = 0;      // bytes in use, the mark included
+  size_t origin_ = 0;    // bytes before the first entry: the mark, or a handed-off head's line end
+  bool originOpenHead_ = false;  // that line end belongs to a text head
+  bool marked_ = false;  // the text starts with the mark
   size_t capacity_ = 0;  // bytes allocated
   size_t start_ = 0;     // where the entry being written starts
   std::vector<std::unique_ptr<Block>> blocks_;

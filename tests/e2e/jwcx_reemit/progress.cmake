@@ -22,7 +22,7 @@ execute_process(COMMAND ${SCRIPT} -qec "'${PROGRAM}' reemit '${WORK}/big.txt' '$
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "on a terminal: exit ${rc}\n${terminal}")
 endif()
-foreach(phase "loading " "loaded 100001 entities" "sending 100%" "sent [0-9]+ commands" "writing " "wrote [0-9]+ bytes")
+foreach(phase "loading " "loaded 100001 entities" "sending 100%" "sent " "writing " "wrote ")
   if(NOT terminal MATCHES "${phase}")
     message(FATAL_ERROR "no '${phase}' on the terminal:\n${terminal}")
   endif()

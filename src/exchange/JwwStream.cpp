@@ -1,0 +1,67 @@
+// Streaming the answer: the command buffer hands completed lines to the
+// answer file and forgets them, so that a large answer is never held whole.
+#include <string>
+
+#include "jw/JwwGaibu.h"
+#include "exchange/JwwStream.h"
+#include "jw/Platform.h"
+
+namespace jw {
+
+bool TJGdata::StreamTempFile(const std::u16string& fn) {
+  auto stream = std::make_unique<AnswerStream>();
+  stream->path = fn;
+  if (!stream->writer.Open(fn)) return false;
+  // What the buffer holds already goes first, at the next hand-off.
+  stream_ = std::move(stream);
+  return true;
+}
+
+void TJGdata::HandOffAnswer() {
+  if (t_Mem.text_.Size() < AnswerStream::kHandOffBytes) return;
+  AnswerStream& s = *stream_;
+  s.any = true;
+  const bool ok = t_Mem.text_.HandOff(
+      MojiCode, [](void* w, std::string_view bytes) { return static_cast<AtomicFileWriter*>(w)->Write(bytes); },
+      &s.writer);
+  s.ok = s.ok && ok;
+  t_MemN = 0;
+}
+
+void TJGdata::RestartAnswerStream() {
+  AnswerStream& s = *stream_;
+  s.writer.Abandon();
+  s.any = false;
+  s.ok = s.writer.Open(s.path);
+}
+
+bool TJGdata::CommitStreamedAnswer() {
+  if (!stream_) return false;
+  const std::u16string path = stream_->path;
+  return SaveStreamed(path, false);
+}
+
+bool TJGdata::SaveStreamed(const std::u16string& fn, bool deleteOnFailure) {
+  std::unique_ptr<AnswerStream> s = std::move(stream_);
+  // The count is the buffer's own unless a caller wrote it; then what was
+  // handed off can no longer be matched to it.
+  bool ok = s->ok && fn == s->path && t_MemN == t_Mem.text_.Written();
+  if (ok) {
+    std::string scratch;
+    if (!s->any && t_MemN == 0) {
+      ok = s->writer.Write(AnswerBytes(scratch));  // nothing at all: the answer that says so
+    } else {
+      ok = s->writer.Write(t_Mem.text_.Rest(MojiCode, scratch));
+    }
+  }
+  // The buffer's lines are the file's now, whatever becomes of it.
+  t_MemN = 0;
+  t_Mem.text_.SetLength(0);
+  if (ok && s->writer.Commit()) return true;
+  s->writer.Abandon();
+  // As for any failed answer: the host must never read its own file back.
+  if (deleteOnFailure && fn == s->path && FileExistsSafe(fn)) DeleteFileSafe(fn);
+  return false;
+}
+
+}  // namespace jw

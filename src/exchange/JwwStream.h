@@ -1,0 +1,22 @@
+// The answer file while it is streamed: completed lines go to the atomic
+// writer as the command buffer fills, and the buffer forgets them.
+#pragma once
+#include <string>
+
+#include "jw/JwwGaibu.h"
+#include "platform/AtomicFileWriter.h"
+
+namespace jw {
+
+struct TJGdata::AnswerStream {
+  // Lines are handed off once the buffer holds this much, so that the
+  // buffer stays small and warm in the cache.
+  static constexpr size_t kHandOffBytes = size_t{1} << 20;
+
+  std::u16string path;
+  AtomicFileWriter writer;
+  bool ok = true;  // every hand-off was written
+  bool any = false;  // some line was handed off
+};
+
+}  // namespace jw
