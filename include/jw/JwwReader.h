@@ -106,10 +106,11 @@ class TJwwReader {
 
   // Field k read as a real: as the splitting thread read it, when it did.
   NumberResult<double> Real(int32_t k) const;
-  // Field readers; with notes attached they report what does not read.
-  double F(int32_t k);
-  int32_t I(int32_t k);
-  int32_t IGlued(std::u16string_view text);
+  // Field k as a real and as an integer, and the number glued to a key (the
+  // 3 of "lg3"): 0 when it does not read, which notes attached report.
+  double RealField(int32_t k);
+  int32_t IntField(int32_t k);
+  int32_t IntGluedToKey(std::u16string_view text);
   void NoteNumber(NumberStatus status, int32_t field, std::u16string_view text);
 
   // The records, by group (JwwReaderRecords.cpp).

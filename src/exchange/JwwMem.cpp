@@ -7,8 +7,8 @@
 #include <string>
 
 #include "jw/detail/MemText.h"
-#include "exchange/JwwWriterText.h"
 #include "jw/Platform.h"
+#include "util/CodecSupport.h"
 
 namespace jw {
 
@@ -210,42 +210,14 @@ void MemText::Truncate(int32_t n) {
 }
 
 char* MemText::PutUtf16(char* p, std::u16string_view s, bool withoutControls) {
-  const char16_t* q = s.data();
-  const char16_t* const end = q + s.size();
-  auto* o = reinterpret_cast<unsigned char*>(p);
-  while (q < end) {
-    const uint32_t c = *q++;
-    if (c < 0x80) {
-      if (!(withoutControls && writer::IsControl(static_cast<char16_t>(c)))) *o++ = static_cast<unsigned char>(c);
-      continue;
-    }
-    wide_ = true;
-    if (c < 0x800) {
-      *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-      *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      // Controls left out between the two halves leave them a pair.
-      const char16_t* r = q;
-      if (withoutControls)
-        while (r < end && writer::IsControl(*r)) ++r;
-      if (r < end && *r >= 0xDC00 && *r <= 0xDFFF) {
-        const uint32_t cp = 0x10000 + ((c - 0xD800) << 10) + (*r - 0xDC00u);
-        *o++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
-        *o++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-        *o++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-        *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-        q = r + 1;
-        continue;
-      }
-    }
-    if (c >= 0xD800 && c <= 0xDFFF) loneSurrogates_ = true;
-    *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-    *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-    *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  }
-  return reinterpret_cast<char*>(o);
+  using detail::LoneSurrogates;
+  Utf8Met met;
+  const char16_t* const end = s.data() + s.size();
+  p = withoutControls ? PutUtf8<LoneSurrogates::Keep, true>(s.data(), end, p, met)
+                      : PutUtf8<LoneSurrogates::Keep, false>(s.data(), end, p, met);
+  wide_ = wide_ || met.beyondAscii;
+  loneSurrogates_ = loneSurrogates_ || met.loneSurrogate;
+  return p;
 }
 
 std::u16string MemText::Entry(int32_t i) const {

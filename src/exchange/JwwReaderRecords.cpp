@@ -30,14 +30,14 @@ NumberResult<double> TJwwReader::Real(int32_t k) const {
   return numbers_ != nullptr && k >= 0 && k < n_ ? numbers_[k] : ReadFloat(Field(k));
 }
 
-double TJwwReader::F(int32_t k) {
+double TJwwReader::RealField(int32_t k) {
   const NumberResult<double> r = Real(k);
   if (r.Ok()) return r.value;
   if (notes_) NoteNumber(r.status, k, Field(k));
   return 0;
 }
 
-int32_t TJwwReader::I(int32_t k) {
+int32_t TJwwReader::IntField(int32_t k) {
   const std::u16string_view t = Field(k);
   const NumberResult<int32_t> r = ReadInt(t);
   if (r.Ok()) return r.value;
@@ -46,7 +46,7 @@ int32_t TJwwReader::I(int32_t k) {
 }
 
 // A number glued to the key in field 0 (lc5, cn3, hhp12).
-int32_t TJwwReader::IGlued(std::u16string_view text) {
+int32_t TJwwReader::IntGluedToKey(std::u16string_view text) {
   const NumberResult<int32_t> r = ReadInt(text);
   if (r.Ok()) return r.value;
   if (notes_) NoteNumber(r.status, 0, text);
@@ -76,10 +76,10 @@ void TJwwReader::FillText(TJwwEntText& t, int32_t no) {
   g.GetWorkAttr(t.att);
   t.no = no;
   g.StyleText(t);
-  t.x1 = F(1);
-  t.y1 = F(2);
-  t.x2 = F(3);
-  t.y2 = F(4);
+  t.x1 = RealField(1);
+  t.y1 = RealField(2);
+  t.x2 = RealField(3);
+  t.y2 = RealField(4);
   t.fo = g.w_.Font;
   t.st = Field(5);
 }
@@ -89,8 +89,8 @@ void TJwwReader::ReadSolid(int32_t n) {
   const int pts = n == 5 ? 2 : n == 7 ? 3 : 4;
   double x[5] = {}, y[5] = {};
   for (int p = 1; p <= pts; ++p) {
-    x[p] = F(2 * p - 1);
-    y[p] = F(2 * p);
+    x[p] = RealField(2 * p - 1);
+    y[p] = RealField(2 * p);
   }
   // The reader's own tolerance, tighter than the writer's.
   const auto same = [&](int a, int b) { return std::fabs(x[a] - x[b]) <= 1e-12 && std::fabs(y[a] - y[b]) <= 1e-12; };
@@ -132,31 +132,31 @@ void TJwwReader::ReadRoundSolid(TJwwRecord r) {
   TJGdata& g = g_;
   const auto fill = [&](auto& e) {
     e.Color = g.w_.SlCol;
-    e.cx = F(1), e.cy = F(2), e.cr = F(3), e.he = F(4), e.ka = F(5), e.sa = F(6), e.da = F(7);
+    e.cx = RealField(1), e.cy = RealField(2), e.cr = RealField(3), e.he = RealField(4), e.ka = RealField(5), e.sa = RealField(6), e.da = RealField(7);
   };
   switch (r) {
     case R::SolidC: {
       TJwwEntSldC& e = Append(g.EntSldC, g.EntSldCN, kEntSldC);
       fill(e);
-      e.fl = I(8);
+      e.fl = IntField(8);
       break;
     }
     case R::SolidE: {
       TJwwEntSldC& e = Append(g.EntSldE, g.EntSldEN, kEntSldE);
       fill(e);
-      e.fl = I(8);
+      e.fl = IntField(8);
       break;
     }
     case R::SolidO: {
       TJwwEntSldD& e = Append(g.EntSldO, g.EntSldON, kEntSldO);
       fill(e);
-      e.ri = F(8);
+      e.ri = RealField(8);
       break;
     }
     default: {
       TJwwEntSldD& e = Append(g.EntSldG, g.EntSldGN, kEntSldG);
       fill(e);
-      e.ri = F(8);
+      e.ri = RealField(8);
       break;
     }
   }
@@ -261,40 +261,40 @@ void TJwwReader::ReadHeader(TJwwRecord rec) {
       break;
     }
     case R::AxisAngle:
-      g.Jikukaku = F(1);
+      g.Jikukaku = RealField(1);
       break;
     case R::LGrpScales:
-      for (int32_t k = 0; k < 16; ++k) g.LGrpScale[static_cast<std::size_t>(k)] = F(k + 1);
+      for (int32_t k = 0; k < 16; ++k) g.LGrpScale[static_cast<std::size_t>(k)] = RealField(k + 1);
       break;
     case R::SheetSize:
-      g.ZumenXsize = F(1);
-      g.ZumenYsize = F(2);
+      g.ZumenXsize = RealField(1);
+      g.ZumenYsize = RealField(2);
       break;
     case R::StyleWidths:
-      for (int32_t k = 1; k <= 10; ++k) g.Mojisyu[static_cast<std::size_t>(k)].W = F(k);
+      for (int32_t k = 1; k <= 10; ++k) g.Mojisyu[static_cast<std::size_t>(k)].W = RealField(k);
       break;
     case R::StyleHeights:
-      for (int32_t k = 1; k <= 10; ++k) g.Mojisyu[static_cast<std::size_t>(k)].H = F(k);
+      for (int32_t k = 1; k <= 10; ++k) g.Mojisyu[static_cast<std::size_t>(k)].H = RealField(k);
       break;
     case R::StyleDValues:
-      for (int32_t k = 1; k <= 10; ++k) g.Mojisyu[static_cast<std::size_t>(k)].D = F(k);
+      for (int32_t k = 1; k <= 10; ++k) g.Mojisyu[static_cast<std::size_t>(k)].D = RealField(k);
       break;
     case R::StyleColours:
-      for (int32_t k = 1; k <= 10; ++k) g.Mojisyu[static_cast<std::size_t>(k)].C = I(k);
+      for (int32_t k = 1; k <= 10; ++k) g.Mojisyu[static_cast<std::size_t>(k)].C = IntField(k);
       break;
     case R::PaperSize:
       g.Zusun = true;
       break;
     case R::Area:
-      g.AreaX1 = F(1);
-      g.AreaY1 = F(2);
-      g.AreaX2 = F(3);
-      g.AreaY2 = F(4);
+      g.AreaX1 = RealField(1);
+      g.AreaY1 = RealField(2);
+      g.AreaX2 = RealField(3);
+      g.AreaY2 = RealField(4);
       break;
     default: {  // R::ColourValues
       // Values beyond the table's 356 entries are dropped.
       const int32_t last = std::min<int32_t>(n_ - 1, static_cast<int32_t>(g.RGB.size()) - 1);
-      for (int32_t k = 1; k <= last; ++k) g.RGB[static_cast<std::size_t>(k)] = I(k);
+      for (int32_t k = 1; k <= last; ++k) g.RGB[static_cast<std::size_t>(k)] = IntField(k);
       break;
     }
   }
@@ -324,7 +324,7 @@ void TJwwReader::ReadLayer(TJwwRecord rec) {
       g.w_.FlgLGrp = false;
     }
     g.w_.LGrp = v;
-    if (n_ >= 2 && g.LGrpStat.Valid(v)) g.LGrpStat[v] = I(1);
+    if (n_ >= 2 && g.LGrpStat.Valid(v)) g.LGrpStat[v] = IntField(1);
   } else {
     if (g.w_.FlgLay) {
       g.CurLay = v;
@@ -332,7 +332,7 @@ void TJwwReader::ReadLayer(TJwwRecord rec) {
     }
     g.w_.Lay = v;
     if (n_ >= 2 && g.w_.LGrp >= 0 && g.w_.LGrp < 16 && g.LayStat.Valid(g.w_.LGrp * 16 + v))
-      g.LayStat[g.w_.LGrp * 16 + v] = I(1);
+      g.LayStat[g.w_.LGrp * 16 + v] = IntField(1);
   }
   g.w_.CrvFl = false;
 }
@@ -344,17 +344,17 @@ void TJwwReader::ReadWorkingAttribute(TJwwRecord rec) {
   const std::u16string_view f0 = Field(0);
   switch (rec) {
     case R::Col: {
-      const int32_t v = IGlued(f0.substr(2));
+      const int32_t v = IntGluedToKey(f0.substr(2));
       if (g.w_.FlgCol) {
         g.CurCol = v;
         g.w_.FlgCol = false;
       }
       g.w_.Col = v;
-      if (v == 10 && n_ >= 2) g.w_.SlCol = I(1);
+      if (v == 10 && n_ >= 2) g.w_.SlCol = IntField(1);
       break;
     }
     case R::Ltp: {
-      const int32_t v = IGlued(f0.substr(2));
+      const int32_t v = IntGluedToKey(f0.substr(2));
       if (g.w_.FlgLtp) {
         g.CurLtp = v;
         g.w_.FlgLtp = false;
@@ -363,7 +363,7 @@ void TJwwReader::ReadWorkingAttribute(TJwwRecord rec) {
       break;
     }
     case R::Wid: {
-      const int32_t v = IGlued(f0.substr(2));
+      const int32_t v = IntGluedToKey(f0.substr(2));
       if (g.w_.FlgWid) {
         g.CurWid = v;
         g.w_.FlgWid = false;
@@ -382,13 +382,13 @@ void TJwwReader::ReadWorkingAttribute(TJwwRecord rec) {
       ReadStyle();
       break;
     case R::BaseCode: {
-      int32_t v = IGlued(f0.substr(2, 1));
+      int32_t v = IntGluedToKey(f0.substr(2, 1));
       if (v < 0 || v > 8) v = 0;
       g.w_.Mbs = v;
       break;
     }
     case R::PointColour:
-      g.w_.PtCol = IGlued(f0.substr(2));
+      g.w_.PtCol = IntGluedToKey(f0.substr(2));
       break;
     // The attribute bits belong to the next entity alone and leave an open
     // curve open.
@@ -405,15 +405,15 @@ void TJwwReader::ReadWorkingAttribute(TJwwRecord rec) {
 // four values.
 void TJwwReader::ReadStyle() {
   TJGdata& g = g_;
-  const int32_t v = IGlued(Field(0).substr(2));
+  const int32_t v = IntGluedToKey(Field(0).substr(2));
   const bool free = v == 0 && n_ >= 5;
   double mw = 0, mh = 0, md = 0;
   int32_t mc = 0;
   if (free) {
-    mw = F(1);
-    mh = F(2);
-    md = F(3);
-    mc = I(4);
+    mw = RealField(1);
+    mh = RealField(2);
+    md = RealField(3);
+    mc = IntField(4);
   }
   if (g.w_.FlgMjs) {
     g.CurMjs = v;
@@ -467,7 +467,7 @@ void TJwwReader::ReadIndicatedPoint(TJwwRecord rec) {
       const std::size_t p = f0.find(suffix);
       if (p != std::u16string_view::npos && p >= 3) len = p - 3;
     }
-    g.w_.IPNo = IGlued(f0.substr(3, len));
+    g.w_.IPNo = IntGluedToKey(f0.substr(3, len));
     return;
   }
   constexpr std::pair<std::u16string_view, int32_t> kSuffixes[] = {{u"-", 1}, {u"ln", 2}, {u"ci", 3}, {u"ch", 4}};
@@ -486,8 +486,8 @@ void TJwwReader::ReadIndicatedPoint(TJwwRecord rec) {
   }
   TJwwIndPoint& ip = g.IPoints[n];
   ip.flg = true;
-  ip.x = F(1);
-  ip.y = F(2);
+  ip.x = RealField(1);
+  ip.y = RealField(2);
   ip.sta = sta;
   ++g.IPointN;
 }
@@ -499,20 +499,20 @@ void TJwwReader::ReadEntity(TJwwRecord rec) {
   switch (rec) {
     case R::Circle: {
       TJwwEntCircle& e = Append(g.EntCirc, g.EntCircN, kEntCirc);
-      e.cx = F(1);
-      e.cy = F(2);
-      e.cr = F(3);
+      e.cx = RealField(1);
+      e.cy = RealField(2);
+      e.cr = RealField(3);
       break;
     }
     case R::Arc: {
       TJwwEntArc& e = Append(g.EntArc, g.EntArcN, kEntArc);
-      e.cx = F(1);
-      e.cy = F(2);
-      e.cr = F(3);
-      e.sa = F(4);
-      e.ea = F(5);
-      e.he = F(6);
-      e.ka = F(7);
+      e.cx = RealField(1);
+      e.cy = RealField(2);
+      e.cr = RealField(3);
+      e.sa = RealField(4);
+      e.ea = RealField(5);
+      e.he = RealField(6);
+      e.ka = RealField(7);
       break;
     }
     case R::Text: {
@@ -532,24 +532,24 @@ void TJwwReader::ReadEntity(TJwwRecord rec) {
     case R::Point: {
       TJwwEntPnt& e = Append(g.EntPnt, g.EntPntN, kEntPnt);
       e.att.Col = g.w_.PtCol;
-      e.px = F(1);
-      e.py = F(2);
+      e.px = RealField(1);
+      e.py = RealField(2);
       break;
     }
     case R::Mark: {
       TJwwEntMark& e = Append(g.EntMark, g.EntMarkN, kEntMark);
       e.att.Col = g.w_.PtCol;
-      e.px = F(1);
-      e.py = F(2);
-      e.bai = F(3);
-      e.ang = F(4);
-      e.cod = I(5);
+      e.px = RealField(1);
+      e.py = RealField(2);
+      e.bai = RealField(3);
+      e.ang = RealField(4);
+      e.cod = IntField(5);
       break;
     }
     default: {  // R::Block
       TJwwEntBlk& e = Append(g.EntBlk, g.EntBlkN, kEntBlk);
-      e.px = F(1);
-      e.py = F(2);
+      e.px = RealField(1);
+      e.py = RealField(2);
       e.nam.assign(Field(3));
       break;
     }
@@ -567,7 +567,7 @@ void TJwwReader::ReadLine() {
   if (!first.Ok() && notes_) {
     notes_->Note(*this, first.status == NumberStatus::OutOfRange ? TJwwNote::OutOfRange : TJwwNote::KeyAsLine, 0, f0);
   }
-  const double y1 = F(1), x2 = F(2), y2 = F(3);
+  const double y1 = RealField(1), x2 = RealField(2), y2 = RealField(3);
   if (g.w_.DimFl) {
     // The pending line of the open dimension; its text closes it.
     g.GetWorkAttr(g.EntSunLine.att);

@@ -74,6 +74,55 @@ inline void NarrowAscii(const char16_t*& p, const char16_t* end, char*& o) {
   while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
 }
 
+// What the encoder writes for an unpaired surrogate: U+FFFD (a file for
+// others to read), or the three bytes its code point would take (a text
+// kept to be read back as it was given).
+enum class LoneSurrogates { Replace, Keep };
+
+// What PutUtf8 met on its way.
+struct Utf8Met {
+  bool beyondAscii = false;
+  bool loneSurrogate = false;
+};
+
+// The UTF-8 of the code units [p, end) at o, returning past it: at most 3
+// bytes a unit. With kWithoutControls the units below U+0020 are left out,
+// and a surrogate pair stays a pair across them.
+template <LoneSurrogates kLone, bool kWithoutControls>
+inline char* PutUtf8(const char16_t* p, const char16_t* end, char* o, Utf8Met& met) {
+  while (p < end) {
+    if constexpr (!kWithoutControls) {
+      NarrowAscii(p, end, o);
+      if (p == end) break;
+    }
+    const char32_t c = *p++;
+    if (c < 0x80) {
+      if (!(kWithoutControls && c < 0x20)) *o++ = static_cast<char>(c);
+      continue;
+    }
+    met.beyondAscii = true;
+    if (IsHighSurrogate(static_cast<char16_t>(c))) {
+      const char16_t* low = p;
+      if constexpr (kWithoutControls)
+        while (low < end && *low < 0x20) ++low;
+      if (low < end && IsLowSurrogate(*low)) {
+        o = EncodeUtf8(0x10000 + ((c - 0xD800) << 10) + (*low - 0xDC00u), o);
+        p = low + 1;
+        continue;
+      }
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      met.loneSurrogate = true;
+      if constexpr (kLone == LoneSurrogates::Replace) {
+        o = EncodeUtf8(kReplacementCharacter, o);
+        continue;
+      }
+    }
+    o = EncodeUtf8(c, o);
+  }
+  return o;
+}
+
 // Converts [p, end) piece by piece through a buffer on the stack and appends
 // each piece to out. Resizing out first and writing into it would zero the
 // whole buffer: a pass over memory as costly as the conversion itself.

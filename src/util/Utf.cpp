@@ -73,20 +73,14 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
 
 void AppendUtf16ToUtf8(std::string& out, std::u16string_view text) {
   const char16_t* const end = text.data() + text.size();
-  // Three bytes per unit at most; a surrogate pair takes four for two.
+  // Three bytes per unit at most; a surrogate pair takes four for two. A
+  // piece may end between the halves of a pair: it then takes the low half too.
   detail::AppendInPieces<1024, 3 * 1024 + 4>(out, text.data(), end, [end](const char16_t*& p, const char16_t* stop,
                                                                            char*& o) {
-    while (p < stop) {
-      detail::NarrowAscii(p, stop, o);
-      if (p == stop) break;
-      char32_t c = *p++;
-      if (detail::IsHighSurrogate(static_cast<char16_t>(c)) && p < end && detail::IsLowSurrogate(*p)) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00u);
-      } else if (c >= 0xD800 && c <= 0xDFFF) {
-        c = kReplacementCharacter;
-      }
-      o = EncodeUtf8(c, o);
-    }
+    if (stop < end && detail::IsHighSurrogate(stop[-1]) && detail::IsLowSurrogate(*stop)) ++stop;
+    detail::Utf8Met met;
+    o = detail::PutUtf8<detail::LoneSurrogates::Replace, false>(p, stop, o, met);
+    p = stop;
   });
 }
 

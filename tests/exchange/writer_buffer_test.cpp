@@ -72,6 +72,16 @@ TEST(WriterBuffer, TrickyEntriesGiveTheRulesAnswerInBothEncodings) {
   }
 }
 
+// A command that leaves out control characters joins the halves of a pair
+// they stood between; one left unpaired reads back as given.
+TEST(WriterBuffer, ControlsLeftOutBetweenTheHalvesOfAPair) {
+  TJGdata g;
+  g.MojiCode = true;
+  g.S_Comment(u"a\xD83D\r\n\xDE00" u"b\xD83D\t");
+  EXPECT_EQ(g.t_Mem[0], u"h#a\xD83D\xDE00" u"b\xD83D");
+  EXPECT_EQ(g.AnswerBytes(), "\xEF\xBB\xBFh#a\xF0\x9F\x98\x80" "b\xEF\xBF\xBD\r\n");
+}
+
 // Thousands of entries of varied length over several blocks of the entry
 // table, heads among them: each reads back, and the answer is the rule's.
 TEST(WriterBuffer, ManyBlocksKeepEveryEntry) {

@@ -197,4 +197,19 @@ TEST(Utf, RandomBytesDecodeToWellFormedText) {
   }
 }
 
+// The encoder works through pieces of 1024 code units: a pair split by a
+// piece's end, and an unpaired half there, encode as anywhere else.
+TEST(Utf, PairsAndHalvesAtAPieceEnd) {
+  for (size_t at = 1018; at < 1030; ++at) {
+    for (const std::u16string& tail : {std::u16string(u"\xD83D\xDE00z"), std::u16string(u"\xD83Dz"),
+                                       std::u16string(u"\xDE00z")}) {
+      std::u16string text(at, u'a');
+      text += tail;
+      std::string want(at, 'a');
+      want += tail.size() == 3 ? "\xF0\x9F\x98\x80z" : "\xEF\xBF\xBDz";
+      EXPECT_EQ(Hex(Utf16ToUtf8(text)), Hex(want)) << "at " << at << ", tail of " << tail.size();
+    }
+  }
+}
+
 }  // namespace
