@@ -100,6 +100,12 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
 // file's name once that holds every byte, just before it replaces the target.
 void SetReplaceHook(std::function<void(const std::u16string& temporary)> hook);
 
+// Test seams: once this many more bytes have been read (written) through
+// FileReader (the file writers), every further read (write) fails, as a disk
+// error part way through a file would. UINT64_MAX, the default, turns it off.
+void SetReadFaultAfter(std::uint64_t bytes);
+void SetWriteFaultAfter(std::uint64_t bytes);
+
 bool FileExistsSafe(const std::u16string& name);
 // Deletes a regular file (a link to one: the link, not its target). A node of
 // any other kind (a device, a FIFO, a link to one, a folder) is never deleted.
