@@ -26,8 +26,8 @@ class TJwwMemBuffer {
   // Entries the buffer has room for; it grows in blocks of 1000 with the count.
   int32_t Length() const { return length_; }
   bool Valid(int32_t i) const { return i >= 0 && i < length_; }
-  // Entry i as it was appended; empty for one never written and for any
-  // index outside the buffer.
+  // Entry i as it was appended; empty for one never written, for any index
+  // outside the buffer, and when memory runs out.
   std::u16string operator[](int32_t i) const;
 
  private:

@@ -600,13 +600,15 @@ char* TJwwMemBuffer::PutUtf16(char* p, std::u16string_view s, bool withoutContro
   return reinterpret_cast<char*>(o);
 }
 
-std::u16string TJwwMemBuffer::operator[](int32_t i) const {
+std::u16string TJwwMemBuffer::operator[](int32_t i) const try {
   const std::string_view b = Bytes(i);
   std::u16string out;
   out.reserve(b.size());
   const auto* p = reinterpret_cast<const unsigned char*>(b.data());
   DecodeRun(out, p, p + b.size());
   return out;
+} catch (...) {
+  return {};
 }
 
 std::string_view TJwwMemBuffer::Answer(int32_t count, bool utf8, std::string& scratch) const {
