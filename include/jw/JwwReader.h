@@ -61,6 +61,9 @@ class TJwwReader {
   ReadStatus LoadFile(const std::u16string& fn);
   // Files from this size on are loaded on two threads.
   static constexpr std::uint64_t kThreadedBytes = std::uint64_t{4} << 20;
+  // Whether the last LoadFile split the file on a second thread (false when
+  // the file was small, notes were attached, or no thread could be started).
+  bool LoadedOnTwoThreads() const { return threaded_; }
   // Decides the encoding by the byte-order mark and interprets every line:
   // Ok, OutOfMemory as LoadFile, or ReadError when a notes object failed.
   ReadStatus LoadBytes(std::string_view bytes);
@@ -136,6 +139,7 @@ class TJwwReader {
   int64_t lines_ = 0;
   bool dimLine_ = false;  // a line has come since the dimension opened
   bool splitOnly_ = false;  // splits for another reader: leaves the data alone
+  bool threaded_ = false;   // the last LoadFile ran on two threads
 
   // The splitter writes the fields of a line one after another into buf_
   // from base_ on; field k ends at ends_[k] and starts where field k - 1

@@ -220,13 +220,15 @@ char* MemText::PutUtf16(char* p, std::u16string_view s, bool withoutControls) {
   return p;
 }
 
-std::u16string MemText::Entry(int32_t i) const {
+std::u16string MemText::Entry(int32_t i) const try {
   const std::string_view b = Bytes(i);
   std::u16string out;
   out.reserve(b.size());
   const auto* p = reinterpret_cast<const unsigned char*>(b.data());
   DecodeRun(out, p, p + b.size());
   return out;
+} catch (...) {
+  return {};  // t_Mem[i] is a public read: no exception leaves it
 }
 
 std::string_view MemText::Answer(int32_t count, bool utf8, std::string& scratch) const {

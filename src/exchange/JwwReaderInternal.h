@@ -4,6 +4,7 @@
 //   JwwReaderLoad.cpp     files and bytes: encoding, blocks, pieces, lines
 //   JwwReaderRecords.cpp  every record's effect on TJGdata
 #pragma once
+#include <atomic>
 #include <cstddef>
 
 #include "jw/JwwReader.h"
@@ -15,5 +16,9 @@ namespace jw {
 extern template std::size_t TJwwReader::SplitUnits<char, true>(const char*, std::size_t);
 extern template std::size_t TJwwReader::SplitUnits<char16_t, true>(const char16_t*, std::size_t);
 extern template std::size_t TJwwReader::SplitUnits<char16_t, false>(const char16_t*, std::size_t);
+
+// Seam: while set, the splitting thread cannot be started, as when the
+// system has no thread to give; loads take the one-thread path.
+extern std::atomic<bool> threadStartFails;
 
 }  // namespace jw

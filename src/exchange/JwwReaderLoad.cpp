@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -295,10 +296,13 @@ struct Stopped {};
 
 }  // namespace
 
+std::atomic<bool> threadStartFails{false};
+
 bool TJwwReader::LoadThreaded(FileReader& f, ReadStatus& status) {
   std::unique_ptr<BatchRing> ring;
   std::thread splitter;
   try {
+    if (threadStartFails) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     ring = std::make_unique<BatchRing>();
     splitter = std::thread([&f, r = ring.get(), &g = g_] {
       // The splitting side: everything but the records. Whatever happens
@@ -425,6 +429,7 @@ ReadStatus TJwwReader::LoadFile(const std::u16string& fn) {
 }
 
 ReadStatus TJwwReader::LoadFileInto(const std::u16string& fn) {
+  threaded_ = false;
   g_.MojiCode = false;
   lines_ = 0;
   dimLine_ = false;
@@ -434,7 +439,10 @@ ReadStatus TJwwReader::LoadFileInto(const std::u16string& fn) {
     FileReader f;
     if (const ReadStatus opened = f.Open(fn); opened != ReadStatus::Ok) return opened;
     ReadStatus status = ReadStatus::Ok;
-    if (notes_ == nullptr && f.SizeHint() >= kThreadedBytes && LoadThreaded(f, status)) return status;
+    if (notes_ == nullptr && f.SizeHint() >= kThreadedBytes && LoadThreaded(f, status)) {
+      threaded_ = true;
+      return status;
+    }
     return SplitFile(f, [this] {
       ++lines_;
       Interpret();

@@ -1,9 +1,12 @@
 // Whole files read through FileReader and written through AtomicFileWriter,
 // on every OS.
+#include <atomic>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/IoFaults.h"
 #include "jw/Platform.h"
 #include "platform/TextCodecInternal.h"
 
@@ -90,5 +93,34 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
 }
 
 void SetReplaceHook(std::function<void(const std::u16string& temporary)> hook) { ReplaceHook() = std::move(hook); }
+
+namespace {
+
+constexpr std::uint64_t kNoFault = UINT64_MAX;
+std::atomic<std::uint64_t> readLeft{kNoFault}, writeLeft{kNoFault};
+
+bool Limit(const std::atomic<std::uint64_t>& left, std::size_t& size) {
+  const std::uint64_t l = left.load(std::memory_order_relaxed);
+  if (l == kNoFault) return true;
+  if (l == 0) return false;
+  if (size > l) size = static_cast<std::size_t>(l);
+  return true;
+}
+
+void Take(std::atomic<std::uint64_t>& left, std::size_t bytes) {
+  if (left.load(std::memory_order_relaxed) != kNoFault) left -= bytes;
+}
+
+}  // namespace
+
+void SetReadFaultAfter(std::uint64_t bytes) { readLeft = bytes; }
+void SetWriteFaultAfter(std::uint64_t bytes) { writeLeft = bytes; }
+
+namespace io_faults {
+bool LimitRead(std::size_t& size) { return Limit(readLeft, size); }
+bool LimitWrite(std::size_t& size) { return Limit(writeLeft, size); }
+void Read(std::size_t bytes) { Take(readLeft, bytes); }
+void Wrote(std::size_t bytes) { Take(writeLeft, bytes); }
+}  // namespace io_faults
 
 }  // namespace jw

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "exchange/JwwReaderInternal.h"
 #include "jw/JwwReader.h"
 #include "gen_exchange.h"
 #include "jw/Platform.h"
@@ -80,19 +81,27 @@ TEST(ReaderThreaded, LargeFilesLoadAsFromMemory) {
     ASSERT_GE(c.bytes.size(), jw::TJwwReader::kThreadedBytes);
     jwtest::WriteBytes(dir / "JWC_TEMP.TXT", c.bytes);
 
-    jw::TJGdata fromFile;
-    jw::TJwwReader file(fromFile);
-    ASSERT_EQ(file.LoadFile(jwtest::U16(dir / "JWC_TEMP.TXT")), jw::ReadStatus::Ok);
     jw::TJGdata fromMemory;
     jw::TJwwReader memory(fromMemory);
     memory.LoadBytes(c.bytes);
-
     ASSERT_GT(fromMemory.EntN, 50000);
     const std::string expected = Snapshot(fromMemory, memory);
-    const std::string got = Snapshot(fromFile, file);
-    ASSERT_EQ(got.size(), expected.size());
-    EXPECT_TRUE(got == expected) << "first difference at byte "
-                                 << std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+
+    // On two threads, and on one when the second cannot be started.
+    for (const bool threadFails : {false, true}) {
+      SCOPED_TRACE(threadFails ? "no thread" : "two threads");
+      jw::threadStartFails = threadFails;
+      jw::TJGdata fromFile;
+      jw::TJwwReader file(fromFile);
+      const jw::ReadStatus status = file.LoadFile(jwtest::U16(dir / "JWC_TEMP.TXT"));
+      jw::threadStartFails = false;
+      ASSERT_EQ(status, jw::ReadStatus::Ok);
+      EXPECT_EQ(file.LoadedOnTwoThreads(), !threadFails);
+      const std::string got = Snapshot(fromFile, file);
+      ASSERT_EQ(got.size(), expected.size());
+      EXPECT_TRUE(got == expected) << "first difference at byte "
+                                   << std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+    }
   }
 }
 

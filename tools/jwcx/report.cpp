@@ -32,7 +32,9 @@ int ExpectOneFile(std::string_view cmd, const std::vector<std::string>& args, co
 
 namespace {
 
-void Put(std::string_view s) noexcept { std::fwrite(s.data(), 1, s.size(), stderr); }
+void Put(std::string_view s) noexcept {
+  if (!s.empty()) std::fwrite(s.data(), 1, s.size(), stderr);
+}
 
 bool outputBegun = false;
 // The command's name for the out-of-memory line, kept before anything can fail.

@@ -67,8 +67,8 @@ class MemText {
   // control characters left out when asked. Needs 3 bytes per code unit.
   char* PutUtf16(char* p, std::u16string_view s, bool withoutControls);
 
-  // Entry i as it was appended; empty for one never written and for any
-  // index outside.
+  // Entry i as it was appended; empty for one never written, for any index
+  // outside, and when memory runs out.
   std::u16string Entry(int32_t i) const;
   // The answer file's bytes for the first `count` entries: a view into the
   // text when it holds them as they are written, else built into scratch.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/IoFaults.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/posix/NativePath.h"
 #include "jw/Utf.h"
@@ -50,11 +51,17 @@ bool IsRefusal(int err) { return err == EACCES || err == EPERM; }
 
 bool WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
-    const ssize_t done = ::write(fd, p, n);
+    std::size_t chunk = n;
+    if (!io_faults::LimitWrite(chunk)) {
+      errno = EIO;
+      return false;
+    }
+    const ssize_t done = ::write(fd, p, chunk);
     if (done < 0) {
       if (errno == EINTR) continue;
       return false;
     }
+    io_faults::Wrote(static_cast<std::size_t>(done));
     p += done;
     n -= static_cast<std::size_t>(done);
   }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/IoFaults.h"
 #include "jw/Platform.h"
 #include "platform/TextCodecInternal.h"
 #include "platform/posix/NativePath.h"
@@ -236,10 +237,12 @@ ReadStatus FileReader::OpenStandardInput() {
 ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) {
   got = 0;
   if (handle_ < 0) return ReadStatus::ReadError;
+  if (!io_faults::LimitRead(size)) return ReadStatus::ReadError;
   for (;;) {
     const ssize_t n = ::read(static_cast<int>(handle_), to, size);
     if (n >= 0) {
       got = static_cast<std::size_t>(n);
+      io_faults::Read(got);
       return ReadStatus::Ok;
     }
     if (errno != EINTR) return ReadStatus::ReadError;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <new>
 
+#include "platform/IoFaults.h"
 #include "platform/AtomicFileWriter.h"
 
 namespace jw {
@@ -54,9 +55,12 @@ HANDLE CreateTempBeside(const std::u16string& target, std::u16string& tmp, DWORD
 
 bool WriteAll(HANDLE h, const char* p, std::size_t n) {
   while (n > 0) {
-    const DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+    std::size_t allowed = n;
+    if (!io_faults::LimitWrite(allowed)) return false;
+    const DWORD chunk = allowed > (1u << 30) ? (1u << 30) : static_cast<DWORD>(allowed);
     DWORD done = 0;
     if (!::WriteFile(h, p, chunk, &done, nullptr) || done == 0) return false;
+    io_faults::Wrote(done);
     p += done;
     n -= done;
   }

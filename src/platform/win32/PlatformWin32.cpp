@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/IoFaults.h"
 #include "jw/Platform.h"
 #include "platform/TextCodecInternal.h"
 
@@ -190,6 +191,7 @@ ReadStatus FileReader::OpenStandardInput() {
 ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) {
   got = 0;
   if (handle_ == -1) return ReadStatus::ReadError;
+  if (!io_faults::LimitRead(size)) return ReadStatus::ReadError;
   DWORD n = 0;
   const DWORD want = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
   if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), to, want, &n, nullptr)) {
@@ -197,6 +199,7 @@ ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) {
     return ::GetLastError() == ERROR_BROKEN_PIPE ? ReadStatus::Ok : ReadStatus::ReadError;
   }
   got = n;
+  io_faults::Read(got);
   return ReadStatus::Ok;
 }
 

@@ -270,8 +270,8 @@ answer_in_place_full_disk)
   ;;
 out_of_memory)
   # Under a memory limit far below what a 30 MB drawing needs, every command
-  # ends with one message and status 2, and every file it would write stays
-  # as it was. The same commands on a small drawing fit in the same limit.
+  # ends with one out-of-memory line and status 2, and every file it would
+  # write stays as it was. The same commands on a small drawing fit in the same limit.
   [ "${SANITIZED:-0}" = 0 ] ||
     skip "ASan reserves terabytes of address space and ends a failed allocation itself"
   limit=80000
@@ -295,9 +295,11 @@ out_of_memory)
       fi
       expect_rc 2 "$input-$name"
       local_cmd=${name%%-*}
-      want="jwcx $local_cmd: out of memory"
-      [ "$local_cmd" = t638 ] && want="t638: out of memory"
-      [ "$(cat "$work/$input-$name.err")" = "$want" ] || fail "$name: message '$(cat "$work/$input-$name.err")', not '$want'"
+      # One line: the command, the file when a load ran out, and the reason.
+      want="^jwcx $local_cmd: ([^:]*: )?out of memory(; nothing is written)?\$"
+      [ "$local_cmd" = t638 ] && want="^t638: out of memory\$"
+      [ "$(wc -l <"$work/$input-$name.err")" = 1 ] && grep -Eq "$want" "$work/$input-$name.err" ||
+        fail "$name: message '$(cat "$work/$input-$name.err")', not '$want'"
     done <<EOF2
 reemit|$JWCX reemit $input.txt answer.txt
 reemit-in-place|$JWCX reemit in-place.txt in-place.txt

@@ -1,0 +1,110 @@
+// Reads and writes that fail part way, through the platform's seams
+// (SetReadFaultAfter, SetWriteFaultAfter): a disk error at byte k.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "exchange/JwwReaderInternal.h"
+#include "gen_exchange.h"
+#include "jw/JwwGaibu.h"
+#include "jw/JwwReader.h"
+#include "jw/Platform.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using jw::ReadStatus;
+
+struct NoFaults {
+  ~NoFaults() {
+    jw::SetReadFaultAfter(UINT64_MAX);
+    jw::SetWriteFaultAfter(UINT64_MAX);
+  }
+};
+
+// A read failing anywhere in a file is ReadError, never Ok: from a small
+// file, and from a large one on either path of the threaded load.
+TEST(ReadFault, PartWayIsReadErrorNeverOk) {
+  const NoFaults reset;
+  const jwtest::ScratchDir dir;
+  const std::string small = jwtest::FixtureBytes("store/roundtrip.txt");
+  const std::string large = gen::ExchangeFile(150000, false);
+  ASSERT_GE(large.size(), jw::TJwwReader::kThreadedBytes);
+  for (const std::string* bytes : {&small, &large}) {
+    jwtest::WriteBytes(dir / "JWC_TEMP.TXT", *bytes);
+    const std::u16string path = jwtest::U16(dir / "JWC_TEMP.TXT");
+    const uint64_t n = bytes->size();
+    for (const bool oneThread : {false, true}) {
+      for (const uint64_t k : {uint64_t{0}, uint64_t{1}, n / 3, n / 2 + 7, n - 1}) {
+        SCOPED_TRACE("size " + std::to_string(n) + (oneThread ? " one thread" : "") + ", fault at " + std::to_string(k));
+        jw::threadStartFails = oneThread;
+        jw::SetReadFaultAfter(k);
+        jw::TJGdata g;
+        jw::TJwwReader r(g);
+        const ReadStatus status = r.LoadFile(path);
+        jw::SetReadFaultAfter(UINT64_MAX);
+        jw::threadStartFails = false;
+        EXPECT_EQ(status, ReadStatus::ReadError);
+        EXPECT_FALSE(g.Failed());
+        if (n >= jw::TJwwReader::kThreadedBytes) {
+          EXPECT_EQ(r.LoadedOnTwoThreads(), !oneThread);
+        }
+        jw::SetReadFaultAfter(k);
+        std::string whole;
+        EXPECT_EQ(jw::ReadFileBytes(path, whole), ReadStatus::ReadError);
+        jw::SetReadFaultAfter(k);
+        EXPECT_FALSE(jw::TJGdata().OpenTempFile(path));
+        jw::SetReadFaultAfter(UINT64_MAX);
+      }
+    }
+  }
+}
+
+// A write failing at byte k: a replaced file keeps its old bytes and no
+// temporary file stays; a file rewritten in place (its folder refuses new
+// files) is left empty, never holding part of the new bytes.
+TEST(WriteFault, TargetIsOldOrEmptyNeverPartial) {
+  const NoFaults reset;
+  const std::string bytes = jwtest::FixtureBytes("store/roundtrip.txt");
+  const uint64_t n = bytes.size();
+  for (const bool inPlace : {false, true}) {
+    for (const uint64_t k : {uint64_t{0}, uint64_t{1}, n / 2, n - 1}) {
+      SCOPED_TRACE(std::string(inPlace ? "in place" : "replaced") + ", fault at " + std::to_string(k));
+      const jwtest::ScratchDir dir;
+      const auto target = dir / "answer.txt";
+      jwtest::WriteBytes(target, "old");
+      // An immutable folder refuses new files (even to root); its file stays writable.
+      const std::string lock = "chattr +i '" + dir.path().string() + "' 2>/dev/null";
+      const std::string unlock = "chattr -i '" + dir.path().string() + "'";
+      if (inPlace && std::system(lock.c_str()) != 0)
+        GTEST_SKIP() << "cannot mark a folder immutable here";
+      jw::SetWriteFaultAfter(k);
+      const bool written = jw::WriteFileAtomic(jwtest::U16(target), bytes);
+      jw::SetWriteFaultAfter(UINT64_MAX);
+      EXPECT_FALSE(written);
+      EXPECT_EQ(jwtest::ReadBytes(target), inPlace ? "" : "old");
+      EXPECT_EQ(dir.Entries(), std::vector<std::string>{"answer.txt"});
+      if (inPlace) {
+        EXPECT_EQ(std::system(unlock.c_str()), 0);
+      }
+    }
+  }
+}
+
+// SaveTempFile's own rule on top: a write that fails deletes the host's file.
+TEST(WriteFault, SaveTempFileDeletesTheHostsFile) {
+  const NoFaults reset;
+  const jwtest::ScratchDir dir;
+  const auto target = dir / "JWC_TEMP.TXT";
+  jwtest::WriteBytes(target, "the host's input");
+  jw::TJGdata g;
+  g.S_Line(0, 0, 100, 0);
+  jw::SetWriteFaultAfter(5);
+  EXPECT_FALSE(g.SaveTempFile(jwtest::U16(target)));
+  jw::SetWriteFaultAfter(UINT64_MAX);
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+}  // namespace
