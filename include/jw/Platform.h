@@ -97,12 +97,6 @@ std::string EncodeLines(const std::vector<std::u16string>& lines, bool utf8WithB
 // left empty rather than holding part of the bytes if that fails.
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
 
-// Test seams: once this many more bytes have been read (written) through
-// FileReader (the file writers), every further read (write) fails, as a disk
-// error part way through a file would. UINT64_MAX, the default, turns it off.
-void SetReadFaultAfter(std::uint64_t bytes);
-void SetWriteFaultAfter(std::uint64_t bytes);
-
 bool FileExistsSafe(const std::u16string& name);
 // Deletes a regular file (a link to one: the link, not its target). A node of
 // any other kind (a device, a FIFO, a link to one, a folder) is never deleted.

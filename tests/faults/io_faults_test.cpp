@@ -11,6 +11,7 @@
 #include "jw/JwwGaibu.h"
 #include "jw/JwwReader.h"
 #include "jw/Platform.h"
+#include "platform/IoFaults.h"
 #include "support/TestSupport.h"
 
 namespace {
