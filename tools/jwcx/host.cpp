@@ -175,6 +175,7 @@ int HostCommand(const Args& args) {
       Fail("host", svg, kWriteFailure, kExitNotWritten);
       status = kExitNotWritten;
     } else {
+      NoteOutput();
       out += "picture: " + svg + "\n";
     }
   }
@@ -187,6 +188,7 @@ int HostCommand(const Args& args) {
         Fail("host", answerPath, why, kExitNotWritten);
         status = kExitNotWritten;
       } else {
+        NoteOutput();
         out += "kept: " + kept + "\n";
       }
     } else {
