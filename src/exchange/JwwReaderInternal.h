@@ -7,15 +7,15 @@
 #include <atomic>
 #include <cstddef>
 
-#include "jw/JwwReader.h"
+#include "exchange/JwwReaderCore.h"
 
 namespace jw {
 
 // The forms of the splitter, made once in JwwReaderSplit.cpp: from UTF-8
 // bytes or decoded text up to a line break, and one whole decoded line.
-extern template std::size_t TJwwReader::SplitUnits<char, true>(const char*, std::size_t);
-extern template std::size_t TJwwReader::SplitUnits<char16_t, true>(const char16_t*, std::size_t);
-extern template std::size_t TJwwReader::SplitUnits<char16_t, false>(const char16_t*, std::size_t);
+extern template std::size_t TJwwReader::Core::SplitUnits<char, true>(const char*, std::size_t);
+extern template std::size_t TJwwReader::Core::SplitUnits<char16_t, true>(const char16_t*, std::size_t);
+extern template std::size_t TJwwReader::Core::SplitUnits<char16_t, false>(const char16_t*, std::size_t);
 
 // Seam: while set, the splitting thread cannot be started, as when the
 // system has no thread to give; loads take the one-thread path.

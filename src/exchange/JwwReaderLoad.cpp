@@ -139,7 +139,7 @@ bool QuickReal(const char16_t* field, std::size_t n, NumberResult<double>& out) 
 
 }  // namespace
 
-std::size_t TJwwReader::Start(std::string_view head) {
+std::size_t TJwwReader::Core::Start(std::string_view head) {
   lines_ = 0;
   dimLine_ = false;
   const DetectedEncoding detected = DetectEncoding(head);
@@ -149,7 +149,7 @@ std::size_t TJwwReader::Start(std::string_view head) {
 }
 
 template <class OnLine>
-std::size_t TJwwReader::Consume(std::string_view bytes, bool last, OnLine&& onLine) {
+std::size_t TJwwReader::Core::Consume(std::string_view bytes, bool last, OnLine&& onLine) {
   const std::size_t end = last ? bytes.size() : WholeLinesEnd(bytes, encoding_);
   bytes = bytes.substr(0, end);
   if (encoding_ == TextEncoding::Utf8) {
@@ -174,7 +174,7 @@ std::size_t TJwwReader::Consume(std::string_view bytes, bool last, OnLine&& onLi
 }
 
 template <class OnLine>
-ReadStatus TJwwReader::SplitFile(FileReader& f, OnLine&& onLine) {
+ReadStatus TJwwReader::Core::SplitFile(FileReader& f, OnLine&& onLine) {
   // A small file needs no large block; fresh memory is not free.
   constexpr std::size_t kBlock = std::size_t{1} << 20;
   std::string block(f.SizeHint() < kBlock ? static_cast<std::size_t>(f.SizeHint()) + 1 : kBlock, '\0');
@@ -298,7 +298,7 @@ struct Stopped {};
 
 std::atomic<bool> threadStartFails{false};
 
-bool TJwwReader::LoadThreaded(FileReader& f, ReadStatus& status) {
+bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
   std::unique_ptr<BatchRing> ring;
   std::thread splitter;
   try {
@@ -309,10 +309,10 @@ bool TJwwReader::LoadThreaded(FileReader& f, ReadStatus& status) {
       // here ends in a last batch that says so.
       Batch* b = r->TakeFree();
       if (b == nullptr) return;
-      std::optional<TJwwReader> reader;
+      std::optional<Core> reader;
       ReadStatus read = ReadStatus::Ok;
       try {
-        TJwwReader& split = reader.emplace(g);
+        Core& split = reader.emplace(g, nullptr, nullptr);
         split.splitOnly_ = true;
         std::swap(split.buf_, b->text);
         split.base_ = 0;
@@ -401,7 +401,7 @@ bool TJwwReader::LoadThreaded(FileReader& f, ReadStatus& status) {
   return true;
 }
 
-ReadStatus TJwwReader::LoadBytes(std::string_view bytes) try {
+ReadStatus TJwwReader::Core::LoadBytes(std::string_view bytes) try {
   // A failed object may lack its arrays: it would misread what it loads.
   if (g_.Failed()) return ReadStatus::OutOfMemory;
   const std::size_t mark = Start(bytes);
@@ -420,7 +420,7 @@ ReadStatus TJwwReader::LoadBytes(std::string_view bytes) try {
   return ReadStatus::ReadError;
 }
 
-ReadStatus TJwwReader::LoadFile(const std::u16string& fn) {
+ReadStatus TJwwReader::Core::LoadFile(const std::u16string& fn) {
   // A failed object may lack its arrays: it would misread what it loads.
   if (g_.Failed()) return ReadStatus::OutOfMemory;
   const ReadStatus status = LoadFileInto(fn);
@@ -428,7 +428,7 @@ ReadStatus TJwwReader::LoadFile(const std::u16string& fn) {
   return status;
 }
 
-ReadStatus TJwwReader::LoadFileInto(const std::u16string& fn) {
+ReadStatus TJwwReader::Core::LoadFileInto(const std::u16string& fn) {
   threaded_ = false;
   g_.MojiCode = false;
   lines_ = 0;
@@ -456,7 +456,7 @@ ReadStatus TJwwReader::LoadFileInto(const std::u16string& fn) {
   }
 }
 
-void TJwwReader::ParseLine(std::u16string_view line) try {
+void TJwwReader::Core::ParseLine(std::u16string_view line) try {
   if (g_.Failed()) return;
   SplitUnits<char16_t, false>(line.data(), line.size());
   ++lines_;

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "exchange/JwwAppend.h"
-#include "jw/JwwReader.h"
+#include "exchange/JwwReaderCore.h"
 #include "exchange/JwwTextKeys.h"
 #include "jw/MyFunc.h"
 #include "jw/Numbers.h"
@@ -22,22 +22,22 @@ using R = TJwwRecord;
 
 // ---- numbers ----
 
-void TJwwReader::NoteNumber(NumberStatus status, int32_t field, std::u16string_view text) {
-  notes_->Note(*this, status == NumberStatus::OutOfRange ? TJwwNote::OutOfRange : TJwwNote::NotNumber, field, text);
+void TJwwReader::Core::NoteNumber(NumberStatus status, int32_t field, std::u16string_view text) {
+  notes_->Note(*owner_, status == NumberStatus::OutOfRange ? TJwwNote::OutOfRange : TJwwNote::NotNumber, field, text);
 }
 
-NumberResult<double> TJwwReader::Real(int32_t k) const {
+NumberResult<double> TJwwReader::Core::Real(int32_t k) const {
   return numbers_ != nullptr && k >= 0 && k < n_ ? numbers_[k] : ReadFloat(Field(k));
 }
 
-double TJwwReader::RealField(int32_t k) {
+double TJwwReader::Core::RealField(int32_t k) {
   const NumberResult<double> r = Real(k);
   if (r.Ok()) return r.value;
   if (notes_) NoteNumber(r.status, k, Field(k));
   return 0;
 }
 
-int32_t TJwwReader::IntField(int32_t k) {
+int32_t TJwwReader::Core::IntField(int32_t k) {
   const std::u16string_view t = Field(k);
   const NumberResult<int32_t> r = ReadInt(t);
   if (r.Ok()) return r.value;
@@ -46,7 +46,7 @@ int32_t TJwwReader::IntField(int32_t k) {
 }
 
 // A number glued to the key in field 0 (lc5, cn3, hhp12).
-int32_t TJwwReader::IntGluedToKey(std::u16string_view text) {
+int32_t TJwwReader::Core::IntGluedToKey(std::u16string_view text) {
   const NumberResult<int32_t> r = ReadInt(text);
   if (r.Ok()) return r.value;
   if (notes_) NoteNumber(r.status, 0, text);
@@ -56,13 +56,13 @@ int32_t TJwwReader::IntGluedToKey(std::u16string_view text) {
 // ---- entities ----
 
 template <class T>
-T& TJwwReader::Append(TJwwArray<T>& arr, int32_t& count, int32_t kind) {
+T& TJwwReader::Core::Append(TJwwArray<T>& arr, int32_t& count, int32_t kind) {
   return g_.AppendEntity(arr, count, kind);
 }
 
 // The attribute bits and the indicated-point stamp belong to one entity;
 // every entity but a line also closes an open curve or dimension.
-void TJwwReader::EndEntity(bool keepBrackets) {
+void TJwwReader::Core::EndEntity(bool keepBrackets) {
   g_.w_.Attr = 0;
   g_.w_.IPNo = 0;
   if (!keepBrackets) {
@@ -71,7 +71,7 @@ void TJwwReader::EndEntity(bool keepBrackets) {
   }
 }
 
-void TJwwReader::FillText(TJwwEntText& t, int32_t no) {
+void TJwwReader::Core::FillText(TJwwEntText& t, int32_t no) {
   TJGdata& g = g_;
   g.GetWorkAttr(t.att);
   t.no = no;
@@ -84,7 +84,7 @@ void TJwwReader::FillText(TJwwEntText& t, int32_t no) {
   t.st = Field(5);
 }
 
-void TJwwReader::ReadSolid(int32_t n) {
+void TJwwReader::Core::ReadSolid(int32_t n) {
   TJGdata& g = g_;
   const int pts = n == 5 ? 2 : n == 7 ? 3 : 4;
   double x[5] = {}, y[5] = {};
@@ -128,7 +128,7 @@ void TJwwReader::ReadSolid(int32_t n) {
   EndEntity(false);
 }
 
-void TJwwReader::ReadRoundSolid(TJwwRecord r) {
+void TJwwReader::Core::ReadRoundSolid(TJwwRecord r) {
   TJGdata& g = g_;
   const auto fill = [&](auto& e) {
     e.Color = g.w_.SlCol;
@@ -165,7 +165,7 @@ void TJwwReader::ReadRoundSolid(TJwwRecord r) {
 
 // A layer-group or layer name: the rest of field 0 after its key, then every
 // further field after one space.
-std::u16string TJwwReader::JoinName() const {
+std::u16string TJwwReader::Core::JoinName() const {
   std::u16string name(Field(0).substr(3));
   for (int32_t k = 1; k < n_; ++k) {
     name += u' ';
@@ -176,7 +176,7 @@ std::u16string TJwwReader::JoinName() const {
 
 // ---- one line ----
 
-void TJwwReader::Interpret() {
+void TJwwReader::Core::Interpret() {
   const TJwwRecord rec = Classify();
   switch (rec) {
     case R::FileName:
@@ -245,14 +245,14 @@ void TJwwReader::Interpret() {
       break;
     case R::Ignored:
       if (notes_ && !(n_ == 1 && Field(0).empty()))
-        notes_->Note(*this, FieldCountsFor(Field(0)).empty() ? TJwwNote::NoRecord : TJwwNote::FieldCount, -1, Field(0));
+        notes_->Note(*owner_, FieldCountsFor(Field(0)).empty() ? TJwwNote::NoRecord : TJwwNote::FieldCount, -1, Field(0));
       break;
   }
 }
 
 // The drawing as a whole: file name, axis angle, scales, sheet, text styles,
 // paper size, area, colour values.
-void TJwwReader::ReadHeader(TJwwRecord rec) {
+void TJwwReader::Core::ReadHeader(TJwwRecord rec) {
   TJGdata& g = g_;
   switch (rec) {
     case R::FileName: {
@@ -301,7 +301,7 @@ void TJwwReader::ReadHeader(TJwwRecord rec) {
 }
 
 // Layer-group and layer names, and the layer group and layer records.
-void TJwwReader::ReadLayer(TJwwRecord rec) {
+void TJwwReader::Core::ReadLayer(TJwwRecord rec) {
   TJGdata& g = g_;
   if (rec == R::LGrpName) {
     if (g.LGrpName.Valid(g.w_.LGrp)) g.LGrpName[g.w_.LGrp] = JoinName();
@@ -317,7 +317,7 @@ void TJwwReader::ReadLayer(TJwwRecord rec) {
   const char16_t hex[2] = {u'$', digit.empty() ? u'\0' : digit[0]};
   const NumberResult<int32_t> r = ReadInt(std::u16string_view(hex, 1 + digit.size()));
   const int32_t v = r.Ok() ? r.value : 0;
-  if (!r.Ok() && notes_) notes_->Note(*this, TJwwNote::NotNumber, 0, digit);
+  if (!r.Ok() && notes_) notes_->Note(*owner_, TJwwNote::NotNumber, 0, digit);
   if (rec == R::LGrp) {
     if (g.w_.FlgLGrp) {
       g.CurLGrp = v;
@@ -339,7 +339,7 @@ void TJwwReader::ReadLayer(TJwwRecord rec) {
 
 // The attributes that apply to the entities after them; the first of each
 // kind is also the host's current one.
-void TJwwReader::ReadWorkingAttribute(TJwwRecord rec) {
+void TJwwReader::Core::ReadWorkingAttribute(TJwwRecord rec) {
   TJGdata& g = g_;
   const std::u16string_view f0 = Field(0);
   switch (rec) {
@@ -403,7 +403,7 @@ void TJwwReader::ReadWorkingAttribute(TJwwRecord rec) {
 
 // "cn": a text style number glued to the key, and for the free style 0 its
 // four values.
-void TJwwReader::ReadStyle() {
+void TJwwReader::Core::ReadStyle() {
   TJGdata& g = g_;
   const int32_t v = IntGluedToKey(Field(0).substr(2));
   const bool free = v == 0 && n_ >= 5;
@@ -435,7 +435,7 @@ void TJwwReader::ReadStyle() {
 }
 
 // "pl", "msg" and "#": curves and dimensions open and close.
-void TJwwReader::ReadBracket(TJwwRecord rec) {
+void TJwwReader::Core::ReadBracket(TJwwRecord rec) {
   TJGdata& g = g_;
   switch (rec) {
     case R::CurveStart:
@@ -457,7 +457,7 @@ void TJwwReader::ReadBracket(TJwwRecord rec) {
 
 // "hp": one of the host's indicated points; "hhp": the number of the point
 // that the next entity was indicated with.
-void TJwwReader::ReadIndicatedPoint(TJwwRecord rec) {
+void TJwwReader::Core::ReadIndicatedPoint(TJwwRecord rec) {
   TJGdata& g = g_;
   const std::u16string_view f0 = Field(0);
   if (rec == R::IndPointStamp) {
@@ -481,7 +481,7 @@ void TJwwReader::ReadIndicatedPoint(TJwwRecord rec) {
   }
   const int32_t n = StrToIntSafe(number);
   if (n < 1 || n > 99 || !g.IPoints.Valid(n)) {
-    if (notes_) notes_->Note(*this, TJwwNote::PointNumber, 0, number);
+    if (notes_) notes_->Note(*owner_, TJwwNote::PointNumber, 0, number);
     return;
   }
   TJwwIndPoint& ip = g.IPoints[n];
@@ -494,7 +494,7 @@ void TJwwReader::ReadIndicatedPoint(TJwwRecord rec) {
 
 // Circles, arcs, texts (and the text that closes a dimension), points,
 // marks and blocks.
-void TJwwReader::ReadEntity(TJwwRecord rec) {
+void TJwwReader::Core::ReadEntity(TJwwRecord rec) {
   TJGdata& g = g_;
   switch (rec) {
     case R::Circle: {
@@ -518,7 +518,7 @@ void TJwwReader::ReadEntity(TJwwRecord rec) {
     case R::Text: {
       const std::u16string_view f0 = Field(0);
       if (g.w_.DimFl && f0 == u"cs") {
-        if (!dimLine_ && notes_) notes_->Note(*this, TJwwNote::DimWithoutLine, -1, {});
+        if (!dimLine_ && notes_) notes_->Note(*owner_, TJwwNote::DimWithoutLine, -1, {});
         TJwwEntDim& d = Append(g.EntDim, g.EntDimN, kEntDim);
         d.lin = g.EntSunLine;
         d.lin.CrvNo = 0;
@@ -558,14 +558,14 @@ void TJwwReader::ReadEntity(TJwwRecord rec) {
 }
 
 // Four fields: a line, or the pending line of an open dimension.
-void TJwwReader::ReadLine() {
+void TJwwReader::Core::ReadLine() {
   TJGdata& g = g_;
   const std::u16string_view f0 = Field(0);
   // Field 0 is the first coordinate: for a key that is no number, 0.
   const NumberResult<double> first = Real(0);
   const double x1 = first.Ok() ? first.value : 0;
   if (!first.Ok() && notes_) {
-    notes_->Note(*this, first.status == NumberStatus::OutOfRange ? TJwwNote::OutOfRange : TJwwNote::KeyAsLine, 0, f0);
+    notes_->Note(*owner_, first.status == NumberStatus::OutOfRange ? TJwwNote::OutOfRange : TJwwNote::KeyAsLine, 0, f0);
   }
   const double y1 = RealField(1), x2 = RealField(2), y2 = RealField(3);
   if (g.w_.DimFl) {

@@ -31,7 +31,8 @@ constexpr std::array<uint8_t, 128> kClass = [] {
 
 }  // namespace
 
-TJwwReader::TJwwReader(TJGdata& data, TJwwReadNotes* notes) : g_(data), notes_(notes) {
+TJwwReader::Core::Core(TJGdata& data, TJwwReadNotes* notes, const TJwwReader* owner) noexcept
+    : g_(data), notes_(notes), owner_(owner) {
   try {
     buf_.resize(256);
   } catch (...) {
@@ -41,7 +42,7 @@ TJwwReader::TJwwReader(TJGdata& data, TJwwReadNotes* notes) : g_(data), notes_(n
   fieldEnds_ = ends_.data();
 }
 
-std::u16string_view TJwwReader::Field(int32_t k) const {
+std::u16string_view TJwwReader::Core::Field(int32_t k) const {
   if (k < 0 || k >= n_) return {};
   const uint32_t begin = k == 0 ? 0 : fieldEnds_[static_cast<std::size_t>(k) - 1];
   return std::u16string_view(text_ + begin, fieldEnds_[static_cast<std::size_t>(k)] - begin);
@@ -50,7 +51,7 @@ std::u16string_view TJwwReader::Field(int32_t k) const {
 // Splits one line of s (up to its line break when kBreaks, else all of s)
 // and returns the number of units consumed, line break included.
 template <class Ch, bool kBreaks>
-std::size_t TJwwReader::SplitUnits(const Ch* s, std::size_t len) {
+std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len) {
   using U = std::make_unsigned_t<Ch>;
   constexpr bool kBytes = sizeof(Ch) == 1;
   char16_t* out = buf_.data() + base_;
@@ -195,7 +196,7 @@ std::size_t TJwwReader::SplitUnits(const Ch* s, std::size_t len) {
   return next;
 }
 
-int32_t TJwwReader::Split(std::u16string_view line) try {
+int32_t TJwwReader::Core::Split(std::u16string_view line) try {
   SplitUnits<char16_t, false>(line.data(), line.size());
   return n_;
 } catch (...) {
@@ -204,8 +205,8 @@ int32_t TJwwReader::Split(std::u16string_view line) try {
 }
 
 // The forms the loader and ParseLine use.
-template std::size_t TJwwReader::SplitUnits<char, true>(const char*, std::size_t);
-template std::size_t TJwwReader::SplitUnits<char16_t, true>(const char16_t*, std::size_t);
-template std::size_t TJwwReader::SplitUnits<char16_t, false>(const char16_t*, std::size_t);
+template std::size_t TJwwReader::Core::SplitUnits<char, true>(const char*, std::size_t);
+template std::size_t TJwwReader::Core::SplitUnits<char16_t, true>(const char16_t*, std::size_t);
+template std::size_t TJwwReader::Core::SplitUnits<char16_t, false>(const char16_t*, std::size_t);
 
 }  // namespace jw

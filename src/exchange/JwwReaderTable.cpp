@@ -3,7 +3,7 @@
 #include <bit>
 #include <string>
 
-#include "jw/JwwReader.h"
+#include "exchange/JwwReaderCore.h"
 
 namespace jw {
 namespace {
@@ -113,7 +113,7 @@ bool CountMatches(const Row& r, int32_t n) {
 
 }  // namespace
 
-TJwwRecord TJwwReader::Classify() const {
+TJwwRecord TJwwReader::Core::Classify() const {
   const std::u16string_view f0 = Field(0);
   // "file=" holds an "=", and an "=" is rare in field 0.
   if (f0.find(u'=') != std::u16string_view::npos && KeyMatches(kRows[0], f0)) return kRows[0].rec;

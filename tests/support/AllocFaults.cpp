@@ -88,7 +88,7 @@ int64_t Sweep(const std::function<void()>& op, const std::function<void(bool, in
 // ---- the replaced allocation functions ----
 
 // As the standard forms do: the new handler is asked before giving up (a
-// program's OutOfMemoryExit ends there).
+// program's OutOfMemoryExit ends there), by the nothrow forms too.
 void* operator new(std::size_t size) {
   for (;;) {
     if (void* p = faults::Allocate(size)) return p;
@@ -98,8 +98,14 @@ void* operator new(std::size_t size) {
   }
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return faults::Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return faults::Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return ::operator new(size, std::nothrow); }
 void* operator new(std::size_t size, std::align_val_t align) {
   for (;;) {
     if (void* p = faults::AllocateAligned(size, static_cast<std::size_t>(align))) return p;
@@ -110,10 +116,14 @@ void* operator new(std::size_t size, std::align_val_t align) {
 }
 void* operator new[](std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
 void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-  return faults::AllocateAligned(size, static_cast<std::size_t>(align));
+  try {
+    return ::operator new(size, align);
+  } catch (...) {
+    return nullptr;
+  }
 }
 void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-  return faults::AllocateAligned(size, static_cast<std::size_t>(align));
+  return ::operator new(size, align, std::nothrow);
 }
 
 void operator delete(void* p) noexcept { std::free(p); }

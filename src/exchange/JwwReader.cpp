@@ -1,0 +1,39 @@
+// TJwwReader's face: each operation hands over to the working state, or
+// reports the out of memory that kept it from being made.
+#include <new>
+
+#include "exchange/JwwReaderCore.h"
+
+namespace jw {
+
+TJwwReader::TJwwReader(TJGdata& data, TJwwReadNotes* notes) noexcept
+    : g_(data), core_(new (std::nothrow) Core(data, notes, this)) {}
+
+TJwwReader::~TJwwReader() { delete core_; }
+
+ReadStatus TJwwReader::LoadFile(const std::u16string& fn) {
+  if (core_ != nullptr) return core_->LoadFile(fn);
+  g_.MarkFailed();
+  return ReadStatus::OutOfMemory;
+}
+
+ReadStatus TJwwReader::LoadBytes(std::string_view bytes) {
+  if (core_ != nullptr) return core_->LoadBytes(bytes);
+  g_.MarkFailed();
+  return ReadStatus::OutOfMemory;
+}
+
+void TJwwReader::ParseLine(std::u16string_view line) {
+  if (core_ != nullptr) return core_->ParseLine(line);
+  g_.MarkFailed();
+}
+
+bool TJwwReader::LoadedOnTwoThreads() const { return core_ != nullptr && core_->LoadedOnTwoThreads(); }
+int32_t TJwwReader::Split(std::u16string_view line) { return core_ != nullptr ? core_->Split(line) : 0; }
+int32_t TJwwReader::FieldCount() const { return core_ != nullptr ? core_->FieldCount() : 0; }
+std::u16string_view TJwwReader::Field(int32_t k) const { return core_ != nullptr ? core_->Field(k) : std::u16string_view{}; }
+TJwwRecord TJwwReader::Classify() const { return core_ != nullptr ? core_->Classify() : TJwwRecord::Ignored; }
+TextEncoding TJwwReader::Encoding() const { return core_ != nullptr ? core_->Encoding() : TextEncoding::Ansi; }
+int64_t TJwwReader::LineCount() const { return core_ != nullptr ? core_->LineCount() : 0; }
+
+}  // namespace jw

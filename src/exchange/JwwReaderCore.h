@@ -1,0 +1,103 @@
+// The reader's working state behind TJwwReader: the splitter, the loader
+// and the records, which the reader's own files define.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "jw/JwwReader.h"
+
+namespace jw {
+
+class TJwwReader::Core {
+ public:
+  // owner: the reader that notes name (null when notes is).
+  Core(TJGdata& data, TJwwReadNotes* notes, const TJwwReader* owner) noexcept;
+
+  ReadStatus LoadFile(const std::u16string& fn);
+  ReadStatus LoadBytes(std::string_view bytes);
+  void ParseLine(std::u16string_view line);
+  int32_t Split(std::u16string_view line);
+  int32_t FieldCount() const { return n_; }
+  std::u16string_view Field(int32_t k) const;
+  TJwwRecord Classify() const;
+  TextEncoding Encoding() const { return encoding_; }
+  int64_t LineCount() const { return lines_; }
+  bool LoadedOnTwoThreads() const { return threaded_; }
+
+ private:
+  template <class Ch, bool kBreaks>
+  std::size_t SplitUnits(const Ch* s, std::size_t len);
+  void Interpret();
+  // Takes the encoding from the file's first bytes and returns the length of
+  // its byte-order mark.
+  std::size_t Start(std::string_view head);
+  // Splits the whole lines at the start of bytes (all of them when last),
+  // calling onLine after each, and returns how many bytes they took.
+  ReadStatus LoadFileInto(const std::u16string& fn);
+  template <class OnLine>
+  std::size_t Consume(std::string_view bytes, bool last, OnLine&& onLine);
+  // Reads f to its end a block at a time, splitting as Consume.
+  template <class OnLine>
+  ReadStatus SplitFile(FileReader& f, OnLine&& onLine);
+  // Splits f on a second thread and interprets here; false when the thread
+  // could not be started, with nothing read.
+  bool LoadThreaded(FileReader& f, ReadStatus& status);
+
+  // Field k read as a real: as the splitting thread read it, when it did.
+  NumberResult<double> Real(int32_t k) const;
+  // Field k as a real and as an integer, and the number glued to a key (the
+  // 3 of "lg3"): 0 when it does not read, which notes attached report.
+  double RealField(int32_t k);
+  int32_t IntField(int32_t k);
+  int32_t IntGluedToKey(std::u16string_view text);
+  void NoteNumber(NumberStatus status, int32_t field, std::u16string_view text);
+
+  // The records, by group (JwwReaderRecords.cpp).
+  void ReadHeader(TJwwRecord rec);
+  void ReadLayer(TJwwRecord rec);
+  void ReadWorkingAttribute(TJwwRecord rec);
+  void ReadStyle();
+  void ReadBracket(TJwwRecord rec);
+  void ReadIndicatedPoint(TJwwRecord rec);
+  void ReadEntity(TJwwRecord rec);
+  void ReadLine();
+  void ReadSolid(int32_t n);
+  void ReadRoundSolid(TJwwRecord r);
+  template <class T>
+  T& Append(TJwwArray<T>& arr, int32_t& count, int32_t kind);
+  void EndEntity(bool keepBrackets);
+  void FillText(TJwwEntText& t, int32_t no);
+  std::u16string JoinName() const;
+
+  TJGdata& g_;
+  TJwwReadNotes* notes_;
+  const TJwwReader* owner_;
+  TextEncoding encoding_ = TextEncoding::Ansi;
+  int64_t lines_ = 0;
+  bool dimLine_ = false;  // a line has come since the dimension opened
+  bool splitOnly_ = false;  // splits for another reader: leaves the data alone
+  bool threaded_ = false;   // the last LoadFile ran on two threads
+
+  // The splitter writes the fields of a line one after another into buf_
+  // from base_ on; field k ends at ends_[k] and starts where field k - 1
+  // ends. buf_ is used up to its size as raw storage and only grows, so
+  // splitting allocates nothing once it has seen the longest line.
+  std::u16string buf_;
+  std::size_t base_ = 0;
+  std::array<uint32_t, kMaxFields> ends_{};
+  int32_t n_ = 0;
+  // The fields of the current line as the records read them: the split
+  // text and ends above, or a line split on the other thread, which comes
+  // with each field already read as a real (numbers_, else null).
+  const char16_t* text_ = nullptr;
+  const uint32_t* fieldEnds_ = nullptr;
+  const NumberResult<double>* numbers_ = nullptr;
+
+  std::u16string scratch_;  // decoded non-ASCII runs
+  std::u16string chunk_;    // a decoded piece of a file that is not UTF-8
+};
+
+}  // namespace jw
