@@ -26,20 +26,29 @@ class TJwwArray {
   int32_t Length() const { return length_; }
 
   // Sets the length; new entries start value-initialised (zero, empty).
-  void SetLength(int32_t n) {
+  // False when memory runs out, with nothing changed; shrinking never fails.
+  bool SetLength(int32_t n) noexcept {
     if (n < 0) n = 0;
     const size_t blocks = (static_cast<size_t>(n) + kBlock - 1) / kBlock;
     while (blocks_.size() > blocks) ReleaseLastBlock();
     // Entries between the new and the old length are cleared when shrinking
     // inside a block, so that growing again yields zero-filled entries.
     for (int32_t i = n; i < length_ && static_cast<size_t>(i / kBlock) < blocks_.size(); ++i) (*this)[i] = T{};
-    while (blocks_.size() < blocks) AddBlock();
+    const size_t had = blocks_.size();
+    try {
+      while (blocks_.size() < blocks) AddBlock();
+    } catch (...) {
+      while (blocks_.size() > had) ReleaseLastBlock();
+      return false;
+    }
     length_ = n;
+    return true;
   }
 
-  // Makes index i valid, growing to whole blocks when it is not.
-  void EnsureIndex(int32_t i) {
-    if (i >= length_) SetLength(static_cast<int32_t>((static_cast<int64_t>(i) / kBlock + 1) * kBlock));
+  // Makes index i valid, growing to whole blocks when it is not; false as
+  // SetLength.
+  bool EnsureIndex(int32_t i) noexcept {
+    return i < length_ || SetLength(static_cast<int32_t>((static_cast<int64_t>(i) / kBlock + 1) * kBlock));
   }
 
   bool Valid(int32_t i) const { return i >= 0 && i < length_; }

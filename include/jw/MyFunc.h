@@ -1,5 +1,7 @@
 // Text, number and geometry routines shared by the whole system.
 // Texts are UTF-16 code units; positions are 0-based; "not found" is -1.
+// Nothing here throws, except that a function returning or appending to a
+// string throws std::bad_alloc when memory runs out, as std::string does.
 #pragma once
 #include <cstdint>
 #include <string>

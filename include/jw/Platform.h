@@ -1,4 +1,8 @@
 // The only door to the operating system. Paths cross it as UTF-16.
+// What reports by a status or a Boolean never throws, out of memory
+// included. What returns a new string or fills one (the codecs, SplitLines,
+// ExecutablePath) allocates as the standard library does: like std::string
+// itself, it throws std::bad_alloc when memory runs out, and nothing else.
 #pragma once
 #include <cstddef>
 #include <cstdint>

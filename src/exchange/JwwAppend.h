@@ -2,17 +2,24 @@
 // the A_ appends alike (not part of the public interface).
 #pragma once
 #include <cstdint>
+#include <new>
 
 #include "jw/JwwGaibu.h"
 
 namespace jw {
 
+// Growth inside a command: out of memory unwinds to the command's guard.
+template <class T>
+void GrowTo(TJwwArray<T>& arr, int32_t length) {
+  if (!arr.SetLength(length)) throw std::bad_alloc();
+}
+
 template <class T>
 int32_t TJGdata::Grow(TJwwArray<T>& arr, int32_t& count) {
   if (count < 0) count = 0;  // a caller may have written a public count
   ++count;
-  if (count % 1000 == 1) arr.SetLength(count + 999);
-  arr.EnsureIndex(count - 1);
+  if (count % 1000 == 1) GrowTo(arr, count + 999);
+  if (!arr.EnsureIndex(count - 1)) throw std::bad_alloc();
   return count - 1;
 }
 

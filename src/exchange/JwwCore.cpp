@@ -22,7 +22,7 @@ void Clear(TJwwArray<T>& arr, int32_t& count) {
 template <class T>
 void Reset(TJwwArray<T>& arr, int32_t length) {
   arr.SetLength(0);
-  arr.SetLength(length);
+  GrowTo(arr, length);
 }
 
 }  // namespace

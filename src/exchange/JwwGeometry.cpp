@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "jw/JwwGaibu.h"
+#include "exchange/JwwAppend.h"
 #include "exchange/JwwWriterText.h"
 #include "jw/MyFunc.h"
 
@@ -45,7 +46,7 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) try {
   if (t_PLineN < 0) t_PLineN = 0;
   ++t_PLineN;
   // Exactly one more element, which also makes the new index valid after DataFree.
-  t_PLine.SetLength(t_PLineN);
+  GrowTo(t_PLine, t_PLineN);
   t_PLine[t_PLineN - 1] = TJwwPLine{px1, py1, px2, py2};
 } catch (...) {
   MarkFailed();

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "jw/JwwArray.h"
 #include "jw/JwwGaibu.h"
+#include "jw/JwwReader.h"
 #include "jw/Utf.h"
 #include "support/AllocFaults.h"
 #include "support/TestSupport.h"
@@ -244,6 +246,51 @@ TEST_F(AllocSweep, DataInitClearsTheFailure) {
   EXPECT_FALSE(g.Failed());
   g.S_Line(0, 0, 1, 1);
   EXPECT_EQ(g.t_MemN, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A public array grown directly: a growth that runs out of memory says so
+// and leaves the array as it was.
+TEST(AllocSweepArray, GrowthFailsWholeOrNotAtAll) {
+  jw::TJwwArray<jw::TJwwEntLine> lines;
+  ASSERT_TRUE(lines.SetLength(1500));
+  lines[1499].x1 = 7;
+  faults::Sweep(
+      [&] {
+        if (!lines.SetLength(4200)) return;
+        EXPECT_TRUE(lines.EnsureIndex(6000));
+      },
+      [&](bool hit, int64_t n, faults::Mode mode) {
+        const std::string where = Where(hit, n, mode);
+        EXPECT_TRUE(lines.Length() == 1500 || lines.Length() == 4200 || lines.Length() == 7000) << where;
+        EXPECT_EQ(lines[1499].x1, 7) << where;
+        if (!hit) {
+          EXPECT_EQ(lines.Length(), 7000) << where;
+        }
+        ASSERT_TRUE(lines.SetLength(1500)) << where;  // shrinking never fails
+      });
+}
+
+// The reader's own operations, its construction included, never throw.
+TEST(AllocSweepReader, SplitsOrReportsOutOfMemory) {
+  const std::u16string line = u"ch 1 2 3 4 5 6 \"a text with blanks\"";
+  faults::Sweep(
+      [&] {
+        TJGdata g;
+        jw::TJwwReader reader(g);
+        const int32_t n = reader.Split(line);
+        if (n != 0) {
+          EXPECT_EQ(n, 8);
+          EXPECT_EQ(reader.Field(7), u"a text with blanks\"");
+          EXPECT_EQ(reader.Classify(), jw::TJwwRecord::Text);
+        }
+        reader.ParseLine(u"0 0 10 10");
+        EXPECT_TRUE(g.Failed() || g.EntLineN == 1);
+      },
+      [](bool, int64_t, faults::Mode) {});
 }
 
 }  // namespace
