@@ -150,7 +150,7 @@ struct TJwwWorkState {
   int32_t PtCol = 1, SlCol = 0;
 };
 
-class TJwwReader;  // the reader's internals (reader files)
+class TJwwReader;  // fills this object from an exchange file (JwwReader.h)
 
 class TJGdata {
  public:
@@ -395,56 +395,11 @@ class TJGdata {
  private:
   friend class TJwwReader;
 
-  // The answer file being streamed (JwwStream.cpp).
+  // Not API: the steps the commands share, and the answer being streamed
+  // (src/exchange).
+  struct Steps;
   struct AnswerStream;
   std::unique_ptr<AnswerStream> stream_;
-  // Hands the completed entries to the stream and forgets them.
-  void HandOffAnswer();
-  void RestartAnswerStream();
-  bool SaveStreamed(const std::u16string& fn, bool deleteOnFailure);
-
-  // What follows is not API: the steps the commands share, defined in
-  // src/exchange (the inline ones in its headers).
-
-  // ---- core ----
-  // Out of memory: the object fails (Failed). Never allocates.
-  void MarkFailed() noexcept;
-  void AddEntNo(int32_t yn, int32_t no);
-  void GetWorkAttr(TJwwEntAttr& att) const;
-  // Counts one more entry of an array and returns the new entry's index,
-  // growing by the block rule (JwwAppend.h).
-  template <class T>
-  int32_t Grow(TJwwArray<T>& arr, int32_t& count);
-  // Stores one more entity of a kind (JwwAppend.h).
-  template <class T>
-  T& AppendEntity(TJwwArray<T>& arr, int32_t& count, int32_t kind);
-  // A text's base code, style, sizes and colour from the working text style.
-  void StyleText(TJwwEntText& t) const;
-
-  // ---- command buffer ----
-  // Counts one more entry by the block rule and opens it with room for
-  // `room` bytes, returning where they go; CloseEntry ends it there
-  // (inline in JwwWriterText.h).
-  char* OpenEntry(size_t room);
-  char* OpenEntrySlow(size_t room);
-  void CloseEntry(char* end);
-  // One entry of ASCII text.
-  void SendAscii(std::string_view s);
-  // One entry: prefix (ASCII), then s, without its control characters when asked.
-  void SendText(std::string_view prefix, std::u16string_view s, bool withoutControls);
-  // One entry: key (ASCII), then the values separated by blanks.
-  void SendNumbers(std::string_view key, std::initializer_list<double> values);
-  // One entry: key, then v as a decimal or as an unsigned hexadecimal number.
-  void SendKeyInt(std::string_view key, int32_t v);
-  void SendKeyHex(std::string_view key, int32_t v);
-  void SendMarks(bool z1, bool z2, bool z3, bool z4, bool z5);
-  // A text head: key, the four numbers, then a blank and the quote that joins the text.
-  void SendTextHead(std::u16string_view key, double x1, double y1, double x2, double y2);
-
-  // ---- attribute codes ----
-  int32_t MapCol(int32_t col);
-  int32_t MapLtp(int32_t ltp);
-  int32_t ColToRGB(int32_t code);
 
   // Built without the font's text, which would allocate where running out
   // of memory cannot be caught: DataInit sets every default, the font too.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <new>
 
-#include "jw/JwwGaibu.h"
+#include "exchange/JwwSteps.h"
 
 namespace jw {
 
@@ -15,7 +15,7 @@ void GrowTo(TJwwArray<T>& arr, int32_t length) {
 }
 
 template <class T>
-int32_t TJGdata::Grow(TJwwArray<T>& arr, int32_t& count) {
+int32_t TJGdata::Steps::Grow(TJGdata&, TJwwArray<T>& arr, int32_t& count) {
   if (count < 0) count = 0;  // a caller may have written a public count
   ++count;
   if (count % 1000 == 1) GrowTo(arr, count + 999);
@@ -28,19 +28,19 @@ int32_t TJGdata::Grow(TJwwArray<T>& arr, int32_t& count) {
 // arrays' real lengths: the order-list entry and the array slot then agree,
 // and S_EntAll finds the entity where it was stored.
 template <class T>
-T& TJGdata::AppendEntity(TJwwArray<T>& arr, int32_t& count, int32_t kind) {
-  EntN = EntNo.Clamp(EntN);
+T& TJGdata::Steps::AppendEntity(TJGdata& g, TJwwArray<T>& arr, int32_t& count, int32_t kind) {
+  g.EntN = g.EntNo.Clamp(g.EntN);
   count = arr.Clamp(count);
-  AddEntNo(kind, count);
+  Steps::AddEntNo(g, kind, count);
   T* slot;
   try {
-    slot = &arr[Grow(arr, count)];
+    slot = &arr[Steps::Grow(g, arr, count)];
   } catch (...) {
-    --EntN;  // no order-list entry without its entity
+    --g.EntN;  // no order-list entry without its entity
     throw;
   }
   T& e = *slot;
-  GetWorkAttr(e.att);
+  Steps::GetWorkAttr(g, e.att);
   return e;
 }
 

@@ -18,62 +18,62 @@ int32_t AddWrapped(int32_t v, int32_t d) {
 
 }  // namespace
 
-void TJGdata::SendKeyHex(std::string_view key, int32_t v) {
-  CloseEntry(writer::PutHex(writer::PutAscii(OpenEntry(key.size() + 8), key), v));
+void TJGdata::Steps::SendKeyHex(TJGdata& g, std::string_view key, int32_t v) {
+  Steps::CloseEntry(g, writer::PutHex(writer::PutAscii(Steps::OpenEntry(g, key.size() + 8), key), v));
 }
 
-void TJGdata::SendKeyInt(std::string_view key, int32_t v) {
-  CloseEntry(writer::PutInt(writer::PutAscii(OpenEntry(key.size() + 12), key), v));
+void TJGdata::Steps::SendKeyInt(TJGdata& g, std::string_view key, int32_t v) {
+  Steps::CloseEntry(g, writer::PutInt(writer::PutAscii(Steps::OpenEntry(g, key.size() + 12), key), v));
 }
 
-void TJGdata::SendMarks(bool z1, bool z2, bool z3, bool z4, bool z5) {
-  if (z1) SendAscii("z1");
-  if (z2) SendAscii("z2");
-  if (z3) SendAscii("z3");
-  if (z4 && !z5) SendAscii("z4");
-  if (z5) SendAscii("z5");
+void TJGdata::Steps::SendMarks(TJGdata& g, bool z1, bool z2, bool z3, bool z4, bool z5) {
+  if (z1) Steps::SendAscii(g, "z1");
+  if (z2) Steps::SendAscii(g, "z2");
+  if (z3) Steps::SendAscii(g, "z3");
+  if (z4 && !z5) Steps::SendAscii(g, "z4");
+  if (z5) Steps::SendAscii(g, "z5");
 }
 
-void TJGdata::S_Area() try { SendNumbers("hn ", {AreaX1, AreaY1, AreaX2, AreaY2}); } catch (...) { MarkFailed(); }
+void TJGdata::S_Area() try { Steps::SendNumbers(*this, "hn ", {AreaX1, AreaY1, AreaX2, AreaY2}); } catch (...) { Steps::MarkFailed(*this); }
 
 void TJGdata::S_LGrp(int32_t lgrp) try {
   if (!w_.FlgLGrp && lgrp == w_.LGrp) return;
-  SendKeyHex("lg", lgrp);
+  Steps::SendKeyHex(*this, "lg", lgrp);
   w_.LGrp = lgrp;
   w_.FlgLGrp = false;
   w_.FlgLay = true;
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Lay(int32_t lay) try {
   if (!w_.FlgLay && lay == w_.Lay) return;
-  SendKeyHex("ly", lay);
+  Steps::SendKeyHex(*this, "ly", lay);
   w_.Lay = lay;
   w_.FlgLay = false;
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Col(int32_t col, int32_t mode) try {
-  if (mode == 1) col = MapCol(col);
+  if (mode == 1) col = Steps::MapCol(*this, col);
   if (!w_.FlgCol && col == w_.Col) return;
-  SendKeyInt("lc", col);
+  Steps::SendKeyInt(*this, "lc", col);
   w_.Col = col;
   w_.FlgCol = false;
   w_.FlgSCol = false;
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Ltp(int32_t ltp, int32_t mode) try {
-  if (mode == 1) ltp = MapLtp(ltp);
+  if (mode == 1) ltp = Steps::MapLtp(*this, ltp);
   if (!w_.FlgLtp && ltp == w_.Ltp) return;
-  SendKeyInt("lt", ltp);
+  Steps::SendKeyInt(*this, "lt", ltp);
   w_.Ltp = ltp;
   w_.FlgLtp = false;
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Wid(int32_t wid) try {
@@ -81,40 +81,40 @@ void TJGdata::S_Wid(int32_t wid) try {
   if (!WidF) return;
   wid = writer::Width(wid, CurWid);
   if (!w_.FlgWid && wid == w_.Wid) return;
-  SendKeyInt("lw", wid);
+  Steps::SendKeyInt(*this, "lw", wid);
   w_.Wid = wid;
   w_.FlgWid = false;
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) try {
-  if (mode == 1) col = MapCol(col);
+  if (mode == 1) col = Steps::MapCol(*this, col);
   const writer::TextStyle s = writer::Style(*this, mjs, mw, mh, md, col);
   mjs = s.mjs, mw = s.mw, mh = s.mh, md = s.md, col = s.col;
   const bool changed = w_.FlgMjs || mjs != w_.Mjs ||
                        (mjs == 0 && (mw != w_.MjsW || mh != w_.MjsH || md != w_.MjsD || col != w_.MjsC));
   if (!changed) return;
   if (mjs != 0) {
-    SendKeyInt("cn", mjs);
+    Steps::SendKeyInt(*this, "cn", mjs);
   } else {
-    SendNumbers("cn0 ", {mw, mh, md, static_cast<double>(col)});
+    Steps::SendNumbers(*this, "cn0 ", {mw, mh, md, static_cast<double>(col)});
     w_.MjsW = mw, w_.MjsH = mh, w_.MjsD = md, w_.MjsC = col;
   }
   w_.Mjs = mjs;
   w_.FlgMjs = false;
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Mbs(int32_t mbs) try {
   mbs = writer::BaseCode(mbs);
   if (!w_.FlgMbs && mbs == w_.Mbs) return;
-  SendKeyInt("cc", mbs);
+  Steps::SendKeyInt(*this, "cc", mbs);
   w_.Mbs = mbs;
   w_.FlgMbs = false;
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Font(const std::u16string& fnt) try {
@@ -129,71 +129,71 @@ void TJGdata::S_Font(const std::u16string& fnt) try {
     name = name.substr(0, writer::StandaloneEnd(name));
   }
   if (!w_.FlgFont && writer::SameWithoutControls(name, w_.Font)) return;
-  SendText("cn\"$", name, true);
+  Steps::SendText(*this, "cn\"$", name, true);
   writer::AssignWithoutControls(w_.Font, name);
   w_.FlgFont = false;
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_PCol(int32_t col, int32_t mode) try {
-  if (mode == 1) col = MapCol(col);
+  if (mode == 1) col = Steps::MapCol(*this, col);
   if (!w_.FlgPCol && col == w_.PtCol) return;
-  SendKeyInt("pn", col);
+  Steps::SendKeyInt(*this, "pn", col);
   w_.PtCol = col;
   w_.FlgPCol = false;
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_SCol(int32_t col) try {
   col = writer::SolidColour(col);
   if (!w_.FlgCol && w_.Col == 10 && !w_.FlgSCol && col == w_.SlCol) return;
-  SendKeyInt("lc10 ", col);
+  Steps::SendKeyInt(*this, "lc10 ", col);
   w_.SlCol = col;
   w_.FlgSCol = false;
   // The line sets the host's colour to code 10, so the ordinary colour follows it.
   w_.Col = 10;
   w_.FlgCol = false;
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) { S_SCol(writer::SolidColour(r, g, b)); }
 
 void TJGdata::S_Attr(int32_t att) try {
   if ((att & 31) == 0) return;  // most entities carry no marks
-  SendMarks(att & 1, att & 2, att & 4, att & 8, att & 16);
+  Steps::SendMarks(*this, att & 1, att & 2, att & 4, att & 8, att & 16);
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) try {
-  SendMarks(at1, at2, at3, at4, at5);
+  Steps::SendMarks(*this, at1, at2, at3, at4, at5);
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) try {
-  SendMarks(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
+  Steps::SendMarks(*this, at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
-int32_t TJGdata::MapCol(int32_t col) {
-  if (col <= 0) return CurCol;
+int32_t TJGdata::Steps::MapCol(const TJGdata& g, int32_t col) {
+  if (col <= 0) return g.CurCol;
   if (col <= 9) return col;
   return AddWrapped(col, 91);
 }
 
-int32_t TJGdata::MapLtp(int32_t ltp) {
-  if (ltp <= 0) return CurLtp;
+int32_t TJGdata::Steps::MapLtp(const TJGdata& g, int32_t ltp) {
+  if (ltp <= 0) return g.CurLtp;
   if (ltp <= 9) return ltp;
   if (ltp <= 18) return ltp + 1;
   return AddWrapped(ltp, 12);
 }
 
-int32_t TJGdata::ColToRGB(int32_t code) {
+int32_t TJGdata::Steps::ColToRGB(const TJGdata&, int32_t code) {
   const std::optional<TJwwColour> c = StandardColour(code);
   return c ? MakeRGB(c->r, c->g, c->b) : 0;
 }

@@ -82,7 +82,7 @@ void TJGdata::DataInit() try {
   Clear(t_PLine, t_PLineN);
   aCol = 0, aSCol = 0;
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::DataFree() {
@@ -113,7 +113,7 @@ void TJGdata::DataFree() {
 }
 
 void TJGdata::StopJwwGaibu() {
-  if (stream_) RestartAnswerStream();  // what was handed off goes too
+  if (stream_) Steps::RestartAnswerStream(*this);  // what was handed off goes too
   t_MemN = 0;
   t_Mem.text_.SetLength(0);
 }
@@ -140,11 +140,11 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) try {
     stream_.reset();  // nothing of a partial answer may reach the file
     return false;
   }
-  if (stream_) return SaveStreamed(fn, true);
+  if (stream_) return Steps::SaveStreamed(*this, fn, true);
   std::string scratch;
   const std::string_view bytes = AnswerBytes(scratch);
   if (bytes.empty()) {  // out of memory building it
-    MarkFailed();
+    Steps::MarkFailed(*this);
     return false;
   }
   if (WriteFileAtomic(fn, bytes)) return true;
@@ -153,7 +153,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) try {
   if (FileExistsSafe(fn)) DeleteFileSafe(fn);
   return false;
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
   return false;
 }
 
@@ -170,86 +170,86 @@ void TJGdata::S_Init() try {
   fresh.DimFl = w_.DimFl;
   w_ = std::move(fresh);
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
-void TJGdata::SendMem(const std::u16string& s) try { SendText({}, s, false); } catch (...) { MarkFailed(); }
+void TJGdata::SendMem(const std::u16string& s) try { Steps::SendText(*this, {}, s, false); } catch (...) { Steps::MarkFailed(*this); }
 
-void TJGdata::SendMem(std::u16string&& s) try { SendText({}, s, false); } catch (...) { MarkFailed(); }
+void TJGdata::SendMem(std::u16string&& s) try { Steps::SendText(*this, {}, s, false); } catch (...) { Steps::MarkFailed(*this); }
 
 void TJGdata::S_Comment(const std::u16string& s) try {
-  SendText("h#", std::u16string_view(s).substr(0, writer::StandaloneEnd(s)), true);
+  Steps::SendText(*this, "h#", std::u16string_view(s).substr(0, writer::StandaloneEnd(s)), true);
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
-char* TJGdata::OpenEntrySlow(size_t room) {
+char* TJGdata::Steps::OpenEntrySlow(TJGdata& g, size_t room) {
   // A failed object appends nothing; MarkFailed emptied the buffer, so every
   // entry comes this way.
-  if (failed_) throw std::bad_alloc();
+  if (g.failed_) throw std::bad_alloc();
   // Every thousandth entry comes this way too: the place to hand lines off.
-  if (stream_ && t_MemN == t_Mem.text_.Written()) HandOffAnswer();
-  if (t_MemN < 0) t_MemN = 0;  // a caller may have written the count
-  ++t_MemN;
-  if (t_MemN % 1000 == 1) t_Mem.text_.SetLength(t_MemN + 999);
-  t_Mem.text_.EnsureIndex(t_MemN - 1);
-  return t_Mem.text_.Open(t_MemN - 1, room);
+  if (g.stream_ && g.t_MemN == g.t_Mem.text_.Written()) Steps::HandOffAnswer(g);
+  if (g.t_MemN < 0) g.t_MemN = 0;  // a caller may have written the count
+  ++g.t_MemN;
+  if (g.t_MemN % 1000 == 1) g.t_Mem.text_.SetLength(g.t_MemN + 999);
+  g.t_Mem.text_.EnsureIndex(g.t_MemN - 1);
+  return g.t_Mem.text_.Open(g.t_MemN - 1, room);
 }
 
-void TJGdata::SendAscii(std::string_view s) { CloseEntry(writer::PutAscii(OpenEntry(s.size()), s)); }
+void TJGdata::Steps::SendAscii(TJGdata& g, std::string_view s) { CloseEntry(g, writer::PutAscii(OpenEntry(g, s.size()), s)); }
 
-void TJGdata::SendText(std::string_view prefix, std::u16string_view s, bool withoutControls) {
-  char* p = OpenEntry(prefix.size() + 3 * s.size());
+void TJGdata::Steps::SendText(TJGdata& g, std::string_view prefix, std::u16string_view s, bool withoutControls) {
+  char* p = Steps::OpenEntry(g, prefix.size() + 3 * s.size());
   p = writer::PutAscii(p, prefix);
-  CloseEntry(t_Mem.text_.PutUtf16(p, s, withoutControls));
+  Steps::CloseEntry(g, g.t_Mem.text_.PutUtf16(p, s, withoutControls));
 }
 
-void TJGdata::SendNumbers(std::string_view key, std::initializer_list<double> values) {
-  char* p = OpenEntry(key.size() + values.size() * writer::kNumberRoom);
+void TJGdata::Steps::SendNumbers(TJGdata& g, std::string_view key, std::initializer_list<double> values) {
+  char* p = Steps::OpenEntry(g, key.size() + values.size() * writer::kNumberRoom);
   p = writer::PutAscii(p, key);
-  CloseEntry(writer::PutNumbers(p, values));
+  Steps::CloseEntry(g, writer::PutNumbers(p, values));
 }
 
 TJwwWorkState TJGdata::WorkState() const try { return w_; } catch (...) { return {}; }
 
-void TJGdata::MarkFailed() noexcept {
-  failed_ = true;
+void TJGdata::Steps::MarkFailed(TJGdata& g) noexcept {
+  g.failed_ = true;
   // The partial answer goes, and with it the memory it held.
-  t_Mem.text_.SetLength(0);
-  t_MemN = 0;
+  g.t_Mem.text_.SetLength(0);
+  g.t_MemN = 0;
   // A count raised just before its array failed to grow.
-  t_PLineN = t_PLine.Clamp(t_PLineN);
-  EntN = EntNo.Clamp(EntN);
-  EntLineN = EntLine.Clamp(EntLineN);
-  EntCircN = EntCirc.Clamp(EntCircN);
-  EntArcN = EntArc.Clamp(EntArcN);
-  EntTextN = EntText.Clamp(EntTextN);
-  EntPntN = EntPnt.Clamp(EntPntN);
-  EntMarkN = EntMark.Clamp(EntMarkN);
-  EntDimN = EntDim.Clamp(EntDimN);
-  EntBlkN = EntBlk.Clamp(EntBlkN);
-  EntSld2N = EntSld2.Clamp(EntSld2N);
-  EntSld3N = EntSld3.Clamp(EntSld3N);
-  EntSld4N = EntSld4.Clamp(EntSld4N);
-  EntSldCN = EntSldC.Clamp(EntSldCN);
-  EntSldEN = EntSldE.Clamp(EntSldEN);
-  EntSldON = EntSldO.Clamp(EntSldON);
-  EntSldGN = EntSldG.Clamp(EntSldGN);
+  g.t_PLineN = g.t_PLine.Clamp(g.t_PLineN);
+  g.EntN = g.EntNo.Clamp(g.EntN);
+  g.EntLineN = g.EntLine.Clamp(g.EntLineN);
+  g.EntCircN = g.EntCirc.Clamp(g.EntCircN);
+  g.EntArcN = g.EntArc.Clamp(g.EntArcN);
+  g.EntTextN = g.EntText.Clamp(g.EntTextN);
+  g.EntPntN = g.EntPnt.Clamp(g.EntPntN);
+  g.EntMarkN = g.EntMark.Clamp(g.EntMarkN);
+  g.EntDimN = g.EntDim.Clamp(g.EntDimN);
+  g.EntBlkN = g.EntBlk.Clamp(g.EntBlkN);
+  g.EntSld2N = g.EntSld2.Clamp(g.EntSld2N);
+  g.EntSld3N = g.EntSld3.Clamp(g.EntSld3N);
+  g.EntSld4N = g.EntSld4.Clamp(g.EntSld4N);
+  g.EntSldCN = g.EntSldC.Clamp(g.EntSldCN);
+  g.EntSldEN = g.EntSldE.Clamp(g.EntSldEN);
+  g.EntSldON = g.EntSldO.Clamp(g.EntSldON);
+  g.EntSldGN = g.EntSldG.Clamp(g.EntSldGN);
 }
 
-void TJGdata::AddEntNo(int32_t yn, int32_t no) {
-  if (failed_) throw std::bad_alloc();  // a failed object stores nothing
-  EntNo[Grow(EntNo, EntN)] = TJwwEntNo{yn, no};
+void TJGdata::Steps::AddEntNo(TJGdata& g, int32_t yn, int32_t no) {
+  if (g.failed_) throw std::bad_alloc();  // a failed object stores nothing
+  g.EntNo[Steps::Grow(g, g.EntNo, g.EntN)] = TJwwEntNo{yn, no};
 }
 
-void TJGdata::GetWorkAttr(TJwwEntAttr& att) const {
-  att.IPNo = w_.IPNo;
-  att.LGrp = w_.LGrp;
-  att.Lay = w_.Lay;
-  att.Col = w_.Col;
-  att.Ltp = w_.Ltp;
-  att.Wid = w_.Wid;
-  att.Attr = w_.Attr;
+void TJGdata::Steps::GetWorkAttr(const TJGdata& g, TJwwEntAttr& att) {
+  att.IPNo = g.w_.IPNo;
+  att.LGrp = g.w_.LGrp;
+  att.Lay = g.w_.Lay;
+  att.Col = g.w_.Col;
+  att.Ltp = g.w_.Ltp;
+  att.Wid = g.w_.Wid;
+  att.Attr = g.w_.Attr;
 }
 
 }  // namespace jw

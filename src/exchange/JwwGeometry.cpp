@@ -10,14 +10,14 @@ namespace jw {
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) try {
   if (!writer::LineDraws(x1, y1, x2, y2)) return;
-  SendNumbers({}, {x1, y1, x2, y2});
+  Steps::SendNumbers(*this, {}, {x1, y1, x2, y2});
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_PLineStart() try { SendAscii("pl"); } catch (...) { MarkFailed(); }
+void TJGdata::S_PLineStart() try { Steps::SendAscii(*this, "pl"); } catch (...) { Steps::MarkFailed(*this); }
 
-void TJGdata::S_PLineEnd() try { SendAscii("#"); } catch (...) { MarkFailed(); }
+void TJGdata::S_PLineEnd() try { Steps::SendAscii(*this, "#"); } catch (...) { Steps::MarkFailed(*this); }
 
 void TJGdata::S_PLine() try {
   const int32_t n = t_PLineN < t_PLine.Length() ? t_PLineN : t_PLine.Length();
@@ -34,7 +34,7 @@ void TJGdata::S_PLine() try {
   }
   S_PLineEnd();
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_PLineReset() {
@@ -49,32 +49,32 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) try {
   GrowTo(t_PLine, t_PLineN);
   t_PLine[t_PLineN - 1] = TJwwPLine{px1, py1, px2, py2};
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Ten(double x, double y) try { SendNumbers("pt ", {x, y}); } catch (...) { MarkFailed(); }
+void TJGdata::S_Ten(double x, double y) try { Steps::SendNumbers(*this, "pt ", {x, y}); } catch (...) { Steps::MarkFailed(*this); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) try {
   writer::Mark(cod, bai);
-  char* p = writer::PutNumbers(writer::PutAscii(OpenEntry(3 + 5 * writer::kNumberRoom), "pt "), {x, y, bai, ang});
+  char* p = writer::PutNumbers(writer::PutAscii(Steps::OpenEntry(*this, 3 + 5 * writer::kNumberRoom), "pt "), {x, y, bai, ang});
   *p++ = ' ';
-  CloseEntry(writer::PutInt(p, cod));
+  Steps::CloseEntry(*this, writer::PutInt(p, cod));
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Circle(double x, double y, double r) try {
   if (!writer::CircleDraws(r)) return;
-  SendNumbers("ci ", {x, y, r});
+  Steps::SendNumbers(*this, "ci ", {x, y, r});
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) try {
   if (!writer::ArcDraws(r, h)) return;
-  SendNumbers("ci ", {x, y, r, sa, ea, h, ka});
+  Steps::SendNumbers(*this, "ci ", {x, y, r, sa, ea, h, ka});
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 }  // namespace jw

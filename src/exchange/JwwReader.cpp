@@ -3,6 +3,7 @@
 #include <new>
 
 #include "exchange/JwwReaderCore.h"
+#include "exchange/JwwSteps.h"
 
 namespace jw {
 
@@ -13,19 +14,19 @@ TJwwReader::~TJwwReader() { delete core_; }
 
 ReadStatus TJwwReader::LoadFile(const std::u16string& fn) {
   if (core_ != nullptr) return core_->LoadFile(fn);
-  g_.MarkFailed();
+  TJGdata::Steps::MarkFailed(g_);
   return ReadStatus::OutOfMemory;
 }
 
 ReadStatus TJwwReader::LoadBytes(std::string_view bytes) {
   if (core_ != nullptr) return core_->LoadBytes(bytes);
-  g_.MarkFailed();
+  TJGdata::Steps::MarkFailed(g_);
   return ReadStatus::OutOfMemory;
 }
 
 void TJwwReader::ParseLine(std::u16string_view line) {
   if (core_ != nullptr) return core_->ParseLine(line);
-  g_.MarkFailed();
+  TJGdata::Steps::MarkFailed(g_);
 }
 
 bool TJwwReader::LoadedOnTwoThreads() const { return core_ != nullptr && core_->LoadedOnTwoThreads(); }

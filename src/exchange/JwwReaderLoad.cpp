@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "exchange/JwwReaderInternal.h"
+#include "exchange/JwwSteps.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -411,10 +412,10 @@ ReadStatus TJwwReader::Core::LoadBytes(std::string_view bytes) try {
   });
   return ReadStatus::Ok;
 } catch (const std::bad_alloc&) {
-  g_.MarkFailed();
+  TJGdata::Steps::MarkFailed(g_);
   return ReadStatus::OutOfMemory;
 } catch (const std::length_error&) {
-  g_.MarkFailed();
+  TJGdata::Steps::MarkFailed(g_);
   return ReadStatus::OutOfMemory;
 } catch (...) {  // a notes object's own failure
   return ReadStatus::ReadError;
@@ -424,7 +425,7 @@ ReadStatus TJwwReader::Core::LoadFile(const std::u16string& fn) {
   // A failed object may lack its arrays: it would misread what it loads.
   if (g_.Failed()) return ReadStatus::OutOfMemory;
   const ReadStatus status = LoadFileInto(fn);
-  if (status == ReadStatus::OutOfMemory) g_.MarkFailed();
+  if (status == ReadStatus::OutOfMemory) TJGdata::Steps::MarkFailed(g_);
   return status;
 }
 
@@ -462,7 +463,7 @@ void TJwwReader::Core::ParseLine(std::u16string_view line) try {
   ++lines_;
   Interpret();
 } catch (...) {
-  g_.MarkFailed();
+  TJGdata::Steps::MarkFailed(g_);
 }
 // ---- TJGdata's entry points ----
 

@@ -57,7 +57,7 @@ int32_t TJwwReader::Core::IntGluedToKey(std::u16string_view text) {
 
 template <class T>
 T& TJwwReader::Core::Append(TJwwArray<T>& arr, int32_t& count, int32_t kind) {
-  return g_.AppendEntity(arr, count, kind);
+  return TJGdata::Steps::AppendEntity(g_, arr, count, kind);
 }
 
 // The attribute bits and the indicated-point stamp belong to one entity;
@@ -73,9 +73,9 @@ void TJwwReader::Core::EndEntity(bool keepBrackets) {
 
 void TJwwReader::Core::FillText(TJwwEntText& t, int32_t no) {
   TJGdata& g = g_;
-  g.GetWorkAttr(t.att);
+  TJGdata::Steps::GetWorkAttr(g, t.att);
   t.no = no;
-  g.StyleText(t);
+  TJGdata::Steps::StyleText(g, t);
   t.x1 = RealField(1);
   t.y1 = RealField(2);
   t.x2 = RealField(3);
@@ -570,7 +570,7 @@ void TJwwReader::Core::ReadLine() {
   const double y1 = RealField(1), x2 = RealField(2), y2 = RealField(3);
   if (g.w_.DimFl) {
     // The pending line of the open dimension; its text closes it.
-    g.GetWorkAttr(g.EntSunLine.att);
+    TJGdata::Steps::GetWorkAttr(g, g.EntSunLine.att);
     g.EntSunLine.CrvNo = 0;
     g.EntSunLine.x1 = x1, g.EntSunLine.y1 = y1, g.EntSunLine.x2 = x2, g.EntSunLine.y2 = y2;
     dimLine_ = true;

@@ -291,7 +291,7 @@ void TJwwReemitAccess::SendEntLineP(TJGdata& g, int32_t idx, int32_t pos, int32_
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                        int32_t a8) try {
   const TJwwOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
-  if (Zusun) SendAscii("bz");
+  if (Zusun) Steps::SendAscii(*this, "bz");
   // Only the entries the order list really holds, whatever EntN says.
   const int32_t total = EntNo.Clamp(EntN);
   for (int32_t i = 0; i < total && !failed_; ++i) {
@@ -304,7 +304,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 namespace {
@@ -326,7 +326,7 @@ struct CurveLine {
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                         int32_t a8) try {
   const TJwwOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
-  if (Zusun) SendAscii("bz");
+  if (Zusun) Steps::SendAscii(*this, "bz");
   int32_t crv = 0;
   int32_t n = 0;
   bool aborted = false;
@@ -378,7 +378,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 }  // namespace jw

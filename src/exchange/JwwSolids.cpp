@@ -20,52 +20,52 @@ char* PutRound(char* p, std::initializer_list<double> values, int32_t cod) {
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) try {
   if (!writer::Solid2Draws(x1, y1, x2, y2)) return;
-  SendNumbers("sl ", {x1, y1, x2, y2});
+  Steps::SendNumbers(*this, "sl ", {x1, y1, x2, y2});
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) try {
   if (!writer::Solid3Draws(x1, y1, x2, y2, x3, y3)) return;
-  SendNumbers("sl ", {x1, y1, x2, y2, x3, y3});
+  Steps::SendNumbers(*this, "sl ", {x1, y1, x2, y2, x3, y3});
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) try {
   const writer::SolidShape s = writer::Solid4Shape(x1, y1, x2, y2, x3, y3, x4, y4);
   if (s.n == 3) return S_Solid3(s.x[0], s.y[0], s.x[1], s.y[1], s.x[2], s.y[2]);
-  if (s.n == 4) SendNumbers("sl ", {x1, y1, x2, y2, x3, y3, x4, y4});
+  if (s.n == 4) Steps::SendNumbers(*this, "sl ", {x1, y1, x2, y2, x3, y3, x4, y4});
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) try {
   if (!writer::RoundSolidDraws(r, h, cod, true)) return;
-  CloseEntry(PutRound(writer::PutAscii(OpenEntry(3 + 8 * writer::kNumberRoom), "sc "), {x, y, r, h, ka, sa, da}, cod));
+  Steps::CloseEntry(*this, PutRound(writer::PutAscii(Steps::OpenEntry(*this, 3 + 8 * writer::kNumberRoom), "sc "), {x, y, r, h, ka, sa, da}, cod));
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) try {
   if (!writer::RoundSolidDraws(r, h, cod, false)) return;
-  CloseEntry(PutRound(writer::PutAscii(OpenEntry(3 + 8 * writer::kNumberRoom), "se "), {x, y, r, h, ka, sa, da}, cod));
+  Steps::CloseEntry(*this, PutRound(writer::PutAscii(Steps::OpenEntry(*this, 3 + 8 * writer::kNumberRoom), "se "), {x, y, r, h, ka, sa, da}, cod));
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) try {
   if (!writer::RingDraws(r, h, ri)) return;
-  SendNumbers("so ", {x, y, r, h, ka, sa, da, ri});
+  Steps::SendNumbers(*this, "so ", {x, y, r, h, ka, sa, da, ri});
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) try {
   if (!writer::RingDraws(r, h, ri)) return;
-  SendNumbers("sg ", {x, y, r, h, ka, sa, da, ri});
+  Steps::SendNumbers(*this, "sg ", {x, y, r, h, ka, sa, da, ri});
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 }  // namespace jw

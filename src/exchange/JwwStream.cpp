@@ -3,6 +3,7 @@
 #include <string>
 
 #include "jw/JwwGaibu.h"
+#include "exchange/JwwSteps.h"
 #include "exchange/JwwStream.h"
 #include "jw/Platform.h"
 
@@ -17,19 +18,19 @@ bool TJGdata::StreamTempFile(const std::u16string& fn) {
   return true;
 }
 
-void TJGdata::HandOffAnswer() {
-  if (t_Mem.text_.Size() < AnswerStream::kHandOffBytes) return;
-  AnswerStream& s = *stream_;
+void TJGdata::Steps::HandOffAnswer(TJGdata& g) {
+  if (g.t_Mem.text_.Size() < AnswerStream::kHandOffBytes) return;
+  AnswerStream& s = *g.stream_;
   s.any = true;
-  const bool ok = t_Mem.text_.HandOff(
-      MojiCode, [](void* w, std::string_view bytes) { return static_cast<AtomicFileWriter*>(w)->Write(bytes); },
+  const bool ok = g.t_Mem.text_.HandOff(
+      g.MojiCode, [](void* w, std::string_view bytes) { return static_cast<AtomicFileWriter*>(w)->Write(bytes); },
       &s.writer);
   s.ok = s.ok && ok;
-  t_MemN = 0;
+  g.t_MemN = 0;
 }
 
-void TJGdata::RestartAnswerStream() {
-  AnswerStream& s = *stream_;
+void TJGdata::Steps::RestartAnswerStream(TJGdata& g) {
+  AnswerStream& s = *g.stream_;
   s.writer.Abandon();
   s.any = false;
   s.ok = s.writer.Open(s.path);
@@ -38,25 +39,25 @@ void TJGdata::RestartAnswerStream() {
 bool TJGdata::CommitStreamedAnswer() {
   if (!stream_) return false;
   const std::u16string path = stream_->path;
-  return SaveStreamed(path, false);
+  return Steps::SaveStreamed(*this, path, false);
 }
 
-bool TJGdata::SaveStreamed(const std::u16string& fn, bool deleteOnFailure) {
-  std::unique_ptr<AnswerStream> s = std::move(stream_);
+bool TJGdata::Steps::SaveStreamed(TJGdata& g, const std::u16string& fn, bool deleteOnFailure) {
+  std::unique_ptr<AnswerStream> s = std::move(g.stream_);
   // The count is the buffer's own unless a caller wrote it; then what was
   // handed off can no longer be matched to it.
-  bool ok = s->ok && fn == s->path && t_MemN == t_Mem.text_.Written();
+  bool ok = s->ok && fn == s->path && g.t_MemN == g.t_Mem.text_.Written();
   if (ok) {
     std::string scratch;
-    if (!s->any && t_MemN == 0) {
-      ok = s->writer.Write(AnswerBytes(scratch));  // nothing at all: the answer that says so
+    if (!s->any && g.t_MemN == 0) {
+      ok = s->writer.Write(g.AnswerBytes(scratch));  // nothing at all: the answer that says so
     } else {
-      ok = s->writer.Write(t_Mem.text_.Rest(MojiCode, scratch));
+      ok = s->writer.Write(g.t_Mem.text_.Rest(g.MojiCode, scratch));
     }
   }
   // The buffer's lines are the file's now, whatever becomes of it.
-  t_MemN = 0;
-  t_Mem.text_.SetLength(0);
+  g.t_MemN = 0;
+  g.t_Mem.text_.SetLength(0);
   if (ok && s->writer.Commit()) return true;
   s->writer.Abandon();
   // As for any failed answer: the host must never read its own file back.

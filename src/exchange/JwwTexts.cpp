@@ -8,37 +8,37 @@ namespace jw {
 
 // The head ends with a blank and the opening quote; the file writer puts the
 // text entry that follows directly behind it on the same line.
-void TJGdata::SendTextHead(std::u16string_view key, double x1, double y1, double x2, double y2) {
-  char* p = OpenEntry(key.size() + 3 + 4 * writer::kNumberRoom);
+void TJGdata::Steps::SendTextHead(TJGdata& g, std::u16string_view key, double x1, double y1, double x2, double y2) {
+  char* p = Steps::OpenEntry(g, key.size() + 3 + 4 * writer::kNumberRoom);
   for (const char16_t c : key) *p++ = static_cast<char>(c);
   *p++ = ' ';
   p = writer::PutNumbers(p, {x1, y1, x2, y2});
   *p++ = ' ';
   *p++ = '"';
-  CloseEntry(p);
+  Steps::CloseEntry(g, p);
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) try {
   if (!writer::TextDraws(x2, y2, m)) return;
-  SendTextHead(TextKey(no), x1, y1, x2, y2);
-  SendText({}, m, true);
+  Steps::SendTextHead(*this, TextKey(no), x1, y1, x2, y2);
+  Steps::SendText(*this, {}, m, true);
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
                     const std::u16string& m) try {
   if (!writer::DimDraws(lx1, ly1, lx2, ly2, tx2, ty2)) return;
-  SendAscii("msg");
-  SendNumbers({}, {lx1, ly1, lx2, ly2});
+  Steps::SendAscii(*this, "msg");
+  Steps::SendNumbers(*this, {}, {lx1, ly1, lx2, ly2});
   // A dimension's text is always of kind 2; a blank one is its measured length.
-  SendTextHead(TextKey(2), tx1, ty1, tx2, ty2);
+  Steps::SendTextHead(*this, TextKey(2), tx1, ty1, tx2, ty2);
   if (writer::IsBlankText(m))
-    SendNumbers({}, {DimensionLength(lx1, ly1, lx2, ly2)});
+    Steps::SendNumbers(*this, {}, {DimensionLength(lx1, ly1, lx2, ly2)});
   else
-    SendText({}, m, true);
+    Steps::SendText(*this, {}, m, true);
 } catch (...) {
-  MarkFailed();
+  Steps::MarkFailed(*this);
 }
 
 }  // namespace jw

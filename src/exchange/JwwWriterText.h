@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "jw/JwwGaibu.h"
+#include "exchange/JwwSteps.h"
 #include "jw/MyFunc.h"
 #include "util/FloatWriter.h"
 
@@ -211,14 +211,14 @@ namespace jw {
 
 // The hot path of every command: within a block of entries, with the count
 // as the buffer left it, the next entry opens in place.
-inline char* TJGdata::OpenEntry(size_t room) {
-  if (t_MemN == t_Mem.text_.Written() && !t_Mem.text_.AtBlockStart()) {
-    ++t_MemN;
-    return t_Mem.text_.Begin(room);
+inline char* TJGdata::Steps::OpenEntry(TJGdata& g, size_t room) {
+  if (g.t_MemN == g.t_Mem.text_.Written() && !g.t_Mem.text_.AtBlockStart()) {
+    ++g.t_MemN;
+    return g.t_Mem.text_.Begin(room);
   }
-  return OpenEntrySlow(room);
+  return Steps::OpenEntrySlow(g, room);
 }
 
-inline void TJGdata::CloseEntry(char* end) { t_Mem.text_.Close(end); }
+inline void TJGdata::Steps::CloseEntry(TJGdata& g, char* end) { g.t_Mem.text_.Close(end); }
 
 }  // namespace jw
