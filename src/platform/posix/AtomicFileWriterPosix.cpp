@@ -26,6 +26,7 @@ struct AtomicFileWriter::Impl {
   bool failed = false;
   bool exists = false;  // the target was there: a refused rename falls back to rewriting it
   mode_t permissions = 0;  // the replaced file's, given to the temporary file
+  off_t written = 0, syncStarted = 0;  // bytes written, and those sent on their way to the disk
   std::string target, tmp;
   std::function<void(const std::u16string&)> hook;
 };
@@ -205,6 +206,7 @@ bool AtomicFileWriter::Open(const std::u16string& path) {
     Impl& w = *impl_;
     w.failed = false;
     w.exists = false;
+    w.written = w.syncStarted = 0;
     w.ownsFd = true;
     w.tmp.clear();
     if (!ToNativePath(path, w.target)) return false;
@@ -268,8 +270,21 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
   } else {
     ok = WriteAll(w.fd, bytes.data(), bytes.size());
   }
-  if (!ok) w.failed = true;
-  return ok;
+  if (!ok) {
+    w.failed = true;
+    return false;
+  }
+  w.written += static_cast<off_t>(bytes.size());
+#if defined(SYNC_FILE_RANGE_WRITE)
+  // A large file goes to the disk while the rest is still being made, so
+  // that the fsync of the commit waits for its tail only.
+  constexpr off_t kSyncStep = off_t{2} << 20;
+  if (w.mode == Mode::Replace && w.written - w.syncStarted >= kSyncStep) {
+    (void)::sync_file_range(w.fd, w.syncStarted, w.written - w.syncStarted, SYNC_FILE_RANGE_WRITE);
+    w.syncStarted = w.written;
+  }
+#endif
+  return true;
 }
 
 bool AtomicFileWriter::Commit() {
