@@ -195,14 +195,15 @@ inline char* PutAscii(char* p, std::string_view s) {
 }
 
 // The values separated by single blanks.
-inline char* PutNumbers(char* p, std::initializer_list<double> values) {
-  bool first = true;
-  for (double v : values) {
-    if (!first) *p++ = ' ';
-    first = false;
-    p = PutFloatText(p, v);
+inline char* PutNumbers(char* p, const double* values, size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    if (k != 0) *p++ = ' ';
+    p = PutFloatText(p, values[k]);
   }
   return p;
+}
+inline char* PutNumbers(char* p, std::initializer_list<double> values) {
+  return PutNumbers(p, values.begin(), values.size());
 }
 
 }  // namespace jw::writer

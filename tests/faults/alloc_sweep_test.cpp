@@ -294,3 +294,60 @@ TEST(AllocSweepReader, SplitsOrReportsOutOfMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store large enough for a bulk send to print its numbers on a second
+// thread: every kind that thread prints, and a text among them.
+void LargeStore(TJGdata& g) {
+  for (int i = 0; i < 4200; ++i) {
+    const double d = i * 0.25;
+    g.A_Line(d, 0, d + 1.5, 2);
+    g.A_Circle(d, 1, 3.125);
+    g.A_Arc(d, 1, 2, 10, 80, 1, 0);
+    g.A_Ten(d, -1);
+    g.A_Solid3(0, 0, d + 1, 0, 5, 8);
+    g.A_SolidO(5, 5, 2, 1, 0, 0, 360, d + 1.5);
+    if (i % 100 == 0) g.A_Text(1, d, 0, 1, 0, kText6);
+  }
+}
+
+// Out of memory in a bulk send that prints ahead: the object fails, or the
+// answer is exactly the one of a run without faults.
+TEST(AllocSweepAhead, ABulkSendThatPrintsAheadFailsWholeOrSendsTheSameBytes) {
+  for (const bool polylines : {false, true}) {
+    const auto send = [&](TJGdata& g) {
+      polylines ? g.S_EntAllp(-1, -1, 5, -1, -1, -1, -1, 0) : g.S_EntAll(-1, -1, 5, -1, -1, -1, -1, 0);
+    };
+    TJGdata clean;
+    LargeStore(clean);
+    ASSERT_GE(clean.EntN, 20000);
+    send(clean);
+    ASSERT_FALSE(clean.Failed());
+    const std::string expected = clean.AnswerBytes();
+    int64_t failedRuns = 0;
+    for (const faults::Mode mode : {faults::Mode::Once, faults::Mode::From}) {
+      for (int64_t n = 1;; ++n) {
+        std::optional<TJGdata> g(std::in_place);
+        LargeStore(*g);
+        faults::Arm(n, mode);
+        send(*g);
+        faults::Disarm();
+        const bool hit = faults::Hit();
+        const std::string where = Where(hit, n, mode) + (polylines ? " (S_EntAllp)" : " (S_EntAll)");
+        if (g->Failed()) {
+          ++failedRuns;
+          EXPECT_TRUE(hit) << where;
+          EXPECT_EQ(g->t_MemN, 0) << where;
+        } else {
+          EXPECT_EQ(g->AnswerBytes(), expected) << where;
+        }
+        g.reset();
+        if (!hit) break;
+      }
+    }
+    EXPECT_GT(failedRuns, 0) << "no allocation of the send failed: the sweep did not reach it";
+  }
+}
+
+}  // namespace
