@@ -300,14 +300,17 @@ namespace {
 // A store large enough for a bulk send to print its numbers on a second
 // thread: every kind that thread prints, and a text among them.
 void LargeStore(TJGdata& g) {
-  for (int i = 0; i < 4200; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     const double d = i * 0.25;
     g.A_Line(d, 0, d + 1.5, 2);
     g.A_Circle(d, 1, 3.125);
     g.A_Arc(d, 1, 2, 10, 80, 1, 0);
     g.A_Ten(d, -1);
+    g.A_Solid2(d, 0, d + 1, 1);
     g.A_Solid3(0, 0, d + 1, 0, 5, 8);
+    g.A_Solid4(0, 0, d + 10, 0, 10, 10, 0, 10);
     g.A_SolidO(5, 5, 2, 1, 0, 0, 360, d + 1.5);
+    g.A_SolidG(5, 5, 2, 1, 0, 0, 360, d + 1.5);
     if (i % 100 == 0) g.A_Text(1, d, 0, 1, 0, kText6);
   }
 }
