@@ -17,12 +17,13 @@ bool AheadItem::Matches(std::initializer_list<double> values) const {
   return values.size() == n && std::memcmp(values.begin(), v, n * sizeof(double)) == 0;
 }
 
-bool NumbersAhead::Start(int32_t count, const std::vector<int32_t>* positions) noexcept {
+bool NumbersAhead::Start(int32_t count, const int32_t* positions, std::size_t stride) noexcept {
   static_assert(kText >= std::size_t{kItems} * 8 * writer::kNumberRoom, "a chunk's text holds eight numbers an entry");
   if (aheadStartFails || count <= 0) return false;
   total_ = count;
   chunks_ = (static_cast<std::size_t>(count) + kItems - 1) / kItems;
   positions_ = positions;
+  stride_ = stride;
   try {
     for (Slot& s : slots_) {
       s.items.reset(new AheadItem[kItems]);
@@ -43,6 +44,12 @@ void NumbersAhead::Stop() noexcept {
   }
   cv_.notify_all();
   thread_.join();
+}
+
+int32_t NumbersAhead::PositionAt(int32_t k) const {
+  int32_t pos;
+  std::memcpy(&pos, reinterpret_cast<const char*>(positions_) + static_cast<std::size_t>(k) * stride_, sizeof pos);
+  return pos;
 }
 
 void NumbersAhead::Fill(AheadItem& item, char*& text, int32_t pos) const {
@@ -137,8 +144,7 @@ void NumbersAhead::Print() {
       const int32_t first = static_cast<int32_t>(c) * kItems;
       const int32_t end = total_ - first < kItems ? total_ : first + kItems;
       for (int32_t k = first; k < end; ++k)
-        Fill(s.items[static_cast<std::size_t>(k - first)], text,
-             positions_ ? (*positions_)[static_cast<std::size_t>(k)] : k);
+        Fill(s.items[static_cast<std::size_t>(k - first)], text, positions_ ? PositionAt(k) : k);
       {
         const std::lock_guard<std::mutex> lock(m_);
         s.chunk = c;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
+#include <cstddef>
 
 #include "jw/JwwGaibu.h"
 
@@ -41,10 +41,11 @@ class NumbersAhead {
   NumbersAhead(const NumbersAhead&) = delete;
   NumbersAhead& operator=(const NumbersAhead&) = delete;
 
-  // Prints, in order, the entries at the order-list positions given: all of
-  // 0 .. count - 1 when positions is null. False when no thread or no
-  // memory could be had: nothing is printed ahead then.
-  bool Start(int32_t count, const std::vector<int32_t>* positions) noexcept;
+  // Prints, in order, the entries at the order-list positions given, count
+  // of them stride bytes apart (positions, then the one stride bytes on...):
+  // all of 0 .. count - 1 when positions is null. False when no thread or
+  // no memory could be had: nothing is printed ahead then.
+  bool Start(int32_t count, const int32_t* positions, std::size_t stride) noexcept;
   // The item of the k-th entry (k rising from call to call); null when the
   // sender is to print it itself. The entries come in chunks, each taken by
   // whichever side reaches it first, so that neither waits long for the
@@ -66,9 +67,11 @@ class NumbersAhead {
 
   void Print();  // the printing thread
   void Fill(AheadItem& item, char*& text, int32_t pos) const;
+  int32_t PositionAt(int32_t k) const;
 
   const TJGdata& g_;
-  const std::vector<int32_t>* positions_ = nullptr;
+  const int32_t* positions_ = nullptr;
+  std::size_t stride_ = 0;
   int32_t total_ = 0;
   std::size_t chunks_ = 0;
   Slot slots_[kSlots];

@@ -16,7 +16,7 @@ namespace jw::detail {
 
 namespace {
 
-constexpr std::size_t kOwnBlocks = 2;
+constexpr std::size_t kOwnBlocks = 32;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::size_t SlabBlocks(const BlockShape& s) { return std::max<std::size_t>(1, (4 * kHugePage) / s.bytes); }

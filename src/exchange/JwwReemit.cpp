@@ -309,7 +309,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
   // Only the entries the order list really holds, whatever EntN says.
   const int32_t total = EntNo.Clamp(EntN);
   detail::NumbersAhead ahead(*this);
-  const bool printing = total >= detail::NumbersAhead::kMinEntries && ahead.Start(total, nullptr);
+  const bool printing = total >= detail::NumbersAhead::kMinEntries && ahead.Start(total, nullptr, 0);
   const AheadScope scope;
   for (int32_t i = 0; i < total && !failed_; ++i) {
     if (i % 100 == 0 && EscapePressed()) {
@@ -351,9 +351,16 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   bool aborted = false;
   std::vector<CurveLine> curves;
   const int32_t total = EntNo.Clamp(EntN);
+  try {
+    // Room for every entry at once: growing would hold the old list and the
+    // new together, and pages never written take no memory.
+    curves.reserve(static_cast<size_t>(total));
+  } catch (...) {
+    // It grows as it goes.
+  }
   const AheadScope scope;
   detail::NumbersAhead ahead(*this);
-  bool printing = total >= detail::NumbersAhead::kMinEntries && ahead.Start(total, nullptr);
+  bool printing = total >= detail::NumbersAhead::kMinEntries && ahead.Start(total, nullptr, 0);
 
   for (int32_t i = 0; i < total && !failed_; ++i) {
     if (i % 100 == 0 && EscapePressed()) {
@@ -383,18 +390,9 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     // The curve lines' numbers, printed ahead in the order they go.
     ahead.Stop();
     detail::tAhead = nullptr;
-    std::vector<int32_t> positions;
     detail::NumbersAhead curveAhead(*this);
-    printing = false;
-    if (m >= static_cast<size_t>(detail::NumbersAhead::kMinEntries)) {
-      try {
-        positions.reserve(m);
-        for (const CurveLine& c : curves) positions.push_back(c.pos);
-        printing = curveAhead.Start(static_cast<int32_t>(m), &positions);
-      } catch (...) {
-        // No room to list them: the lines print their own numbers.
-      }
-    }
+    printing = m >= static_cast<size_t>(detail::NumbersAhead::kMinEntries) &&
+               curveAhead.Start(static_cast<int32_t>(m), &curves[0].pos, sizeof(CurveLine));
     size_t p = 0;
     // 64-bit so that a curve number of INT32_MAX still ends the loop.
     for (int64_t j = 1; j <= n; ++j) {
