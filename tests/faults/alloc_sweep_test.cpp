@@ -258,14 +258,16 @@ TEST(AllocSweepArray, GrowthFailsWholeOrNotAtAll) {
   jw::TJwwArray<jw::TJwwEntLine> lines;
   ASSERT_TRUE(lines.SetLength(1500));
   lines[1499].x1 = 7;
+  bool set = false, ensured = false;
   faults::Sweep(
       [&] {
-        if (!lines.SetLength(4200)) return;
-        EXPECT_TRUE(lines.EnsureIndex(6000));
+        set = lines.SetLength(4200);
+        ensured = set && lines.EnsureIndex(6000);
       },
       [&](bool hit, int64_t n, faults::Mode mode) {
         const std::string where = Where(hit, n, mode);
-        EXPECT_TRUE(lines.Length() == 1500 || lines.Length() == 4200 || lines.Length() == 7000) << where;
+        EXPECT_EQ(lines.Length(), ensured ? 7000 : set ? 4200 : 1500) << where;
+        EXPECT_TRUE(hit || ensured) << where;
         EXPECT_EQ(lines[1499].x1, 7) << where;
         if (!hit) {
           EXPECT_EQ(lines.Length(), 7000) << where;
