@@ -78,12 +78,6 @@ struct Bounds {
 
 int32_t OrderCount(const TJGdata& g) { return std::clamp(g.EntN, 0, g.EntNo.Length()); }
 
-int32_t LayerKey(const TJGdata& g, const TJwwEntNo& e) {
-  int32_t key = -1;
-  Visit(g, e, [&key](const auto& ent, auto...) { key = Clamp15(ent.att.LGrp) * 16 + Clamp15(ent.att.Lay); });
-  return key;
-}
-
 TextBox LayOut(const TJwwEntText& t, const Source& src) {
   const double p = src.Place(t.att), ts = src.Scale(t.att.LGrp);
   TextBox b;

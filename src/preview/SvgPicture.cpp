@@ -58,19 +58,12 @@ void Renderer::LayerOpen(int32_t g, int32_t l) {
   }
 }
 
-int32_t Renderer::Placed(const Source& src, const TJwwEntNo& e) const {
-  Box box;
-  const TJwwEntAttr* att = nullptr;
-  if (!Measure(src, e, box, att) || !box.Usable()) return -1;
-  return Clamp15(att->LGrp) * 16 + Clamp15(att->Lay);
-}
-
-void Renderer::Layers(const std::vector<LayerMask>& masks, const std::array<int64_t, 256>& counts) {
+void Renderer::Layers(const Placement& where) {
   const TJGdata& d = *drawing_.g;
   const int32_t n = OrderCount(d);
   int32_t openGroup = -1;
   for (int32_t key = 0; key < 256 && out_.Ok(); ++key) {
-    if (counts[static_cast<size_t>(key)] == 0) continue;
+    if (where.counts[static_cast<size_t>(key)] == 0) continue;
     const int32_t g = key >> 4, l = key & 15;
     if (g != openGroup) {
       if (openGroup >= 0) out_.Raw("</g>\n");
@@ -78,11 +71,12 @@ void Renderer::Layers(const std::vector<LayerMask>& masks, const std::array<int6
       openGroup = g;
     }
     LayerOpen(g, l);
-    for (std::size_t blk = 0; blk < masks.size() && out_.Ok(); ++blk) {
-      if (!masks[blk].Has(key)) continue;
+    const auto k = static_cast<uint8_t>(key);
+    for (std::size_t blk = 0; blk < where.masks.size() && out_.Ok(); ++blk) {
+      if (!where.masks[blk].Has(key)) continue;
       const int32_t from = static_cast<int32_t>(blk) * kMaskBlock, to = std::min(n, from + kMaskBlock);
       for (int32_t i = from; i < to; ++i) {
-        if (LayerKey(d, d.EntNo[i]) == key && Placed(drawing_, d.EntNo[i]) == key) DrawEntity(drawing_, d.EntNo[i]);
+        if (where.keys[static_cast<size_t>(i)] == k && where.Placed(i)) DrawEntity(drawing_, d.EntNo[i]);
       }
     }
     EndRun();
@@ -96,8 +90,10 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   const int32_t n = OrderCount(d);
   // Pass 1: what has a place, where it is, and which layers each block of
   // the order list draws into.
-  std::vector<LayerMask> masks(static_cast<size_t>((n + kMaskBlock - 1) / kMaskBlock));
-  std::array<int64_t, 256> counts{};
+  Placement where;
+  where.keys.assign(static_cast<size_t>(n), 0);
+  where.placed.assign((static_cast<size_t>(n) + 63) / 64, 0);
+  where.masks.resize(static_cast<size_t>((n + kMaskBlock - 1) / kMaskBlock));
   Box content;
   for (int32_t i = 0; i < n; ++i) {
     Box box;
@@ -109,8 +105,10 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
     }
     content.Add(box);
     const int32_t key = Clamp15(att->LGrp) * 16 + Clamp15(att->Lay);
-    masks[static_cast<size_t>(i / kMaskBlock)].Set(key);
-    ++counts[static_cast<size_t>(key)];
+    where.keys[static_cast<size_t>(i)] = static_cast<uint8_t>(key);
+    where.placed[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (static_cast<unsigned>(i) & 63);
+    where.masks[static_cast<size_t>(i / kMaskBlock)].Set(key);
+    ++where.counts[static_cast<size_t>(key)];
     ++summary.drawn;
   }
 
@@ -207,7 +205,7 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   }
 
   out_.Raw("<g id=\"drawing\" fill=\"none\" stroke-linejoin=\"round\">\n");
-  Layers(masks, counts);
+  Layers(where);
   out_.Raw("</g>\n");
 
   if (answer_.g) {

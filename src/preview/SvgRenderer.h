@@ -23,8 +23,8 @@ struct StrokeStyle {
   bool operator==(const StrokeStyle& o) const { return rgb == o.rgb && dash == o.dash && width == o.width; }
 };
 
-// The layers present in one block of kBlock entities of the order list: a
-// key per entity would cost more memory than the reader's own load.
+// The layers present in one block of kMaskBlock entities of the order
+// list, so that a layer's scan skips the blocks it has nothing in.
 constexpr int32_t kMaskBlock = 256;
 struct LayerMask {
   uint64_t bits[4] = {};
@@ -81,10 +81,19 @@ class Renderer {
   void DrawEntity(const Source& src, const TJwwEntNo& e);
 
   // ---- the document ----
-  // Where a drawing entity goes: its layer key (group × 16 + layer) when it
-  // has a place in the picture, else -1.
-  int32_t Placed(const Source& src, const TJwwEntNo& e) const;
-  void Layers(const std::vector<LayerMask>& masks, const std::array<int64_t, 256>& counts);
+  // Where each drawing entity goes, from the first pass: one byte of layer
+  // key (group × 16 + layer) and one bit for "has a place" per entity, so
+  // that the second pass neither measures nor visits an entity twice.
+  struct Placement {
+    std::vector<uint8_t> keys;
+    std::vector<uint64_t> placed;
+    std::vector<LayerMask> masks;
+    std::array<int64_t, 256> counts{};
+    bool Placed(int32_t i) const {
+      return (placed[static_cast<size_t>(i) >> 6] >> (static_cast<unsigned>(i) & 63)) & 1;
+    }
+  };
+  void Layers(const Placement& where);
   // Opens the group of layer group g, or with l >= 0 the group of its layer l.
   void LayerOpen(int32_t g, int32_t l);
 
