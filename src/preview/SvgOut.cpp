@@ -5,27 +5,22 @@
 namespace jw::preview::detail {
 
 void Out::Fixed(int64_t v, int decimals) {
+  static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
   Room(32);
-  if (v < 0) {
-    buf_[n_++] = '-';
-    v = -v;
+  char* p = buf_ + n_;
+  // v is within ±1e15 (Grid clamps): its negation cannot overflow.
+  if (v < 0) *p++ = '-';
+  const uint64_t u = v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
+  const uint64_t scale = kScale[decimals];
+  p = std::to_chars(p, p + 24, u / scale).ptr;
+  if (uint64_t frac = u % scale; frac != 0) {
+    *p = '.';
+    for (int i = decimals; i > 0; --i, frac /= 10) p[i] = static_cast<char>('0' + frac % 10);
+    p += decimals;
+    while (*p == '0') --p;
+    ++p;
   }
-  int64_t scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
-  n_ = static_cast<std::size_t>(std::to_chars(buf_ + n_, buf_ + sizeof buf_, v / scale).ptr - buf_);
-  int64_t frac = v % scale;
-  if (frac == 0) return;
-  int digits = decimals;
-  while (frac % 10 == 0) {
-    frac /= 10;
-    --digits;
-  }
-  buf_[n_++] = '.';
-  char tmp[24];
-  const int len = static_cast<int>(std::to_chars(tmp, tmp + sizeof tmp, frac).ptr - tmp);
-  for (int i = len; i < digits; ++i) buf_[n_++] = '0';
-  std::memcpy(buf_ + n_, tmp, static_cast<std::size_t>(len));
-  n_ += static_cast<std::size_t>(len);
+  n_ = static_cast<std::size_t>(p - buf_);
 }
 
 void Out::Text(std::u16string_view s, bool cssQuoted) {
