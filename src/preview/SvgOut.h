@@ -27,6 +27,12 @@ class Out {
     if (n_ + k > sizeof buf_) Flush();
   }
   void Raw(std::string_view s) {
+    // Mostly short literals: a copy of known length the compiler inlines.
+    if (s.size() <= sizeof buf_ - n_) {
+      std::memcpy(buf_ + n_, s.data(), s.size());
+      n_ += s.size();
+      return;
+    }
     while (!s.empty()) {
       Room(std::min(s.size(), kRoom));
       const std::size_t k = std::min(s.size(), sizeof buf_ - n_);
