@@ -22,6 +22,11 @@ class Out {
     if (n_ > 0 && ok_) ok_ = sink_.Put(std::string_view(buf_, n_));
     n_ = 0;
   }
+  // Bytes made elsewhere, after those buffered, without copying them.
+  void Pass(std::string_view s) {
+    Flush();
+    if (ok_ && !s.empty()) ok_ = sink_.Put(s);
+  }
   // Room for k more bytes (k at most kRoom).
   void Room(std::size_t k) {
     if (n_ + k > sizeof buf_) Flush();

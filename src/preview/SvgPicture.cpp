@@ -58,55 +58,40 @@ void Renderer::LayerOpen(int32_t g, int32_t l) {
   }
 }
 
-void Renderer::Layers(const Placement& where) {
-  const TJGdata& d = *drawing_.g;
-  const int32_t n = OrderCount(d);
-  int32_t openGroup = -1;
-  for (int32_t key = 0; key < 256 && out_.Ok(); ++key) {
-    if (where.counts[static_cast<size_t>(key)] == 0) continue;
-    const int32_t g = key >> 4, l = key & 15;
-    if (g != openGroup) {
-      if (openGroup >= 0) out_.Raw("</g>\n");
-      LayerOpen(g, -1);
-      openGroup = g;
-    }
-    LayerOpen(g, l);
-    const auto k = static_cast<uint8_t>(key);
-    for (std::size_t blk = 0; blk < where.masks.size() && out_.Ok(); ++blk) {
-      if (!where.masks[blk].Has(key)) continue;
-      const int32_t from = static_cast<int32_t>(blk) * kMaskBlock, to = std::min(n, from + kMaskBlock);
-      for (int32_t i = from; i < to; ++i) {
-        if (where.keys[static_cast<size_t>(i)] == k && where.Placed(i)) DrawEntity(drawing_, d.EntNo[i]);
-      }
-    }
-    EndRun();
-    out_.Raw("</g>\n");
-  }
-  if (openGroup >= 0) out_.Raw("</g>\n");
-}
-
 SvgStatus Renderer::Run(SvgSummary& summary) {
   const TJGdata& d = *drawing_.g;
   const int32_t n = OrderCount(d);
   // Pass 1: what has a place, where it is, and which layers each block of
   // the order list draws into.
+  Scale();
   Placement where;
   where.keys.assign(static_cast<size_t>(n), 0);
-  where.placed.assign((static_cast<size_t>(n) + 63) / 64, 0);
+  where.cuts.assign((static_cast<size_t>(n) + 63) / 64, 0);
   where.masks.resize(static_cast<size_t>((n + kMaskBlock - 1) / kMaskBlock));
+  // The run each layer has open so far, in file order.
+  std::array<RunEdge, 256> open;
+  for (RunEdge& r : open) r.kind = RunEdge::Kind::Closed;
   Box content;
   for (int32_t i = 0; i < n; ++i) {
     Box box;
     const TJwwEntAttr* att = nullptr;
-    if (!Measure(drawing_, d.EntNo[i], box, att)) continue;
-    if (!box.Usable()) {
-      ++summary.leftOut;
+    const bool known = Measure(drawing_, d.EntNo[i], box, att);
+    if (!known || !box.Usable()) {
+      if (where.leftOut.empty()) where.leftOut.assign(where.cuts.size(), 0);
+      Placement::SetBit(where.leftOut, i);
+      if (known) ++summary.leftOut;
       continue;
     }
     content.Add(box);
     const int32_t key = Clamp15(att->LGrp) * 16 + Clamp15(att->Lay);
     where.keys[static_cast<size_t>(i)] = static_cast<uint8_t>(key);
-    where.placed[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (static_cast<unsigned>(i) & 63);
+    RunEdge first, last;
+    RunEdges(drawing_, d.EntNo[i], first, last);
+    RunEdge& before = open[static_cast<size_t>(key)];
+    const bool opensRun = first.kind == RunEdge::Kind::Stroke || first.kind == RunEdge::Kind::Fill;
+    if (first.kind == RunEdge::Kind::Closed || (opensRun && before.kind != RunEdge::Kind::Unknown && !first.Same(before)))
+      Placement::SetBit(where.cuts, i);
+    before = last;
     where.masks[static_cast<size_t>(i / kMaskBlock)].Set(key);
     ++where.counts[static_cast<size_t>(key)];
     ++summary.drawn;
@@ -169,6 +154,11 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   }
 
   Frame(content, !caption.empty());
+  const Sharing sharing = SharingSettings();
+  const std::vector<Piece> pieces = Pieces(where, sharing.pieceEntities);
+  // The memory goes to the pieces' buffers.
+  std::vector<uint64_t>().swap(where.cuts);
+  const bool helper = sharing.helper && summary.drawn >= sharing.minEntities && pieces.size() > 1;
 
   // Pass 2: the picture.
   out_.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
@@ -205,7 +195,7 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   }
 
   out_.Raw("<g id=\"drawing\" fill=\"none\" stroke-linejoin=\"round\">\n");
-  Layers(where);
+  if (!Layers(where, pieces, helper)) return SvgStatus::OutOfMemory;
   out_.Raw("</g>\n");
 
   if (answer_.g) {

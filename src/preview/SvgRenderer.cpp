@@ -29,7 +29,7 @@ StrokeStyle Renderer::Stroke(uint32_t rgb, int32_t ltp, int32_t wid, double minP
   return s;
 }
 
-void Renderer::Frame(const Box& content, bool caption) {
+void Renderer::Scale() {
   const int32_t size = std::clamp(options_.size, SvgOptions::kMinSize, SvgOptions::kMaxSize);
   unit_ = size / 1000.0;
   // Numbers keep a hundred-thousandth of the picture: 0.01 px at 1000 px.
@@ -39,7 +39,22 @@ void Renderer::Frame(const Box& content, bool caption) {
   gridScale_ = 1;
   for (int i = 0; i < decimals_; ++i) gridScale_ *= 10;
   margin_ = size / 25.0;
+}
 
+void Renderer::TakeFrame(const Renderer& o) {
+  minX_ = o.minX_;
+  maxY_ = o.maxY_;
+  k_ = o.k_;
+  margin_ = o.margin_;
+  unit_ = o.unit_;
+  gridScale_ = o.gridScale_;
+  decimals_ = o.decimals_;
+  width_ = o.width_;
+  height_ = o.height_;
+}
+
+void Renderer::Frame(const Box& content, bool caption) {
+  const int32_t size = std::clamp(options_.size, SvgOptions::kMinSize, SvgOptions::kMaxSize);
   Box b = content;
   if (b.Empty()) b.Add(0, 0);
   // Halves throughout: the extents of a file may reach the largest doubles.

@@ -32,6 +32,35 @@ struct LayerMask {
   bool Has(int32_t key) const { return (bits[key >> 6] >> (key & 63)) & 1; }
 };
 
+// The run of path segments an entity's drawing finds open before it and
+// leaves open after it, as far as the entity alone tells.
+struct RunEdge {
+  enum class Kind : uint8_t {
+    Unknown,  // depends on the frame (a text may draw or not)
+    Closed,   // begins by closing the run / leaves none open
+    Stroke,
+    Fill,
+  };
+  Kind kind = Kind::Unknown;
+  StrokeStyle stroke;
+  uint32_t fill = 0;
+  bool Same(const RunEdge& o) const {
+    return kind == o.kind && (kind == Kind::Stroke ? stroke == o.stroke : kind != Kind::Fill || fill == o.fill);
+  }
+};
+
+// How the layers' entities are shared between the calling thread and a
+// helper: pieces of about pieceEntities entities of one layer, each cut
+// where the drawing opens a new path run anyway, so that every piece can be
+// drawn alone and the pieces' bytes in order are the whole picture's.
+struct Sharing {
+  int32_t pieceEntities = 1024;
+  int32_t minEntities = 65536;  // below this the calling thread draws alone
+  bool helper = true;
+};
+// The settings in force; tests change them.
+Sharing& SharingSettings();
+
 class Renderer {
  public:
   Renderer(const TJGdata& drawing, const TJGdata* answer, const SvgOptions& options, SvgSink& sink)
@@ -44,6 +73,8 @@ class Renderer {
 
  private:
   // ---- placing ----
+  // The size's part of the frame: pixel unit, grid and margin.
+  void Scale();
   void Frame(const Box& content, bool caption);
   int64_t X(double x) const { return Grid((x * 0.5 - minX_ * 0.5) * k_ + margin_); }
   int64_t Y(double y) const { return Grid((maxY_ * 0.5 - y * 0.5) * k_ + margin_); }
@@ -77,23 +108,54 @@ class Renderer {
   uint32_t Colour(int32_t code) const { return highlight_ ? options_.answerColour : DrawColour(code); }
   uint32_t SolidColour(const TJwwEntAttr& att, int32_t color) const;
   StrokeStyle Stroke(uint32_t rgb, int32_t ltp, int32_t wid, double minPx) const;
+  StrokeStyle LineStroke(const TJwwEntAttr& att) const { return Stroke(Colour(att.Col), att.Ltp, att.Wid, 0); }
+  StrokeStyle SolidStroke(const TJwwEntAttr& att, int32_t color) const {
+    return Stroke(SolidColour(att, color), 1, att.Wid, 2);
+  }
+  StrokeStyle MarkStroke(const TJwwEntAttr& att) const { return Stroke(Colour(att.Col), 1, 0, 0); }
+  // The run an entity's drawing begins with (first) and leaves (last).
+  struct Edges;
+  void RunEdges(const Source& src, const TJwwEntNo& e, RunEdge& first, RunEdge& last) const;
   void Text(const TJwwEntText& t, const Source& src);
   void DrawEntity(const Source& src, const TJwwEntNo& e);
 
   // ---- the document ----
   // Where each drawing entity goes, from the first pass: one byte of layer
-  // key (group × 16 + layer) and one bit for "has a place" per entity, so
-  // that the second pass neither measures nor visits an entity twice.
+  // key (group × 16 + layer) per entity, and a bit for each one left out
+  // (none at all while every entity has a place), so that the second pass
+  // neither measures nor visits an entity twice. Another bit says where a
+  // layer may be cut: before an entity whose drawing opens a new run
+  // whatever came before it in its layer.
   struct Placement {
     std::vector<uint8_t> keys;
-    std::vector<uint64_t> placed;
+    std::vector<uint64_t> leftOut, cuts;
     std::vector<LayerMask> masks;
     std::array<int64_t, 256> counts{};
-    bool Placed(int32_t i) const {
-      return (placed[static_cast<size_t>(i) >> 6] >> (static_cast<unsigned>(i) & 63)) & 1;
+    static bool Bit(const std::vector<uint64_t>& bits, int32_t i) {
+      return (bits[static_cast<size_t>(i) >> 6] >> (static_cast<unsigned>(i) & 63)) & 1;
     }
+    static void SetBit(std::vector<uint64_t>& bits, int32_t i) {
+      bits[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (static_cast<unsigned>(i) & 63);
+    }
+    bool Placed(int32_t i) const { return leftOut.empty() || !Bit(leftOut, i); }
   };
-  void Layers(const Placement& where);
+  // The entities of one layer key from order entry from to entry to, with
+  // the layer's opening tags before them (and the group's, when the key
+  // before it with entities, prevKey, is of another group) or its closing
+  // tag after them.
+  struct Piece {
+    int32_t key, from, to;
+    int32_t prevKey;  // -1: none
+    int64_t entities;
+    bool opens, closes;
+  };
+  std::vector<Piece> Pieces(const Placement& where, int32_t pieceEntities) const;
+  void DrawPiece(const Placement& where, const Piece& p);
+  // Draws the pieces in order into out_, with a helper thread drawing the
+  // ones ahead into buffers when it can be had. False when out of memory.
+  bool Layers(const Placement& where, const std::vector<Piece>& pieces, bool helper);
+  // A renderer for the helper: the same frame, another sink.
+  void TakeFrame(const Renderer& o);
   // Opens the group of layer group g, or with l >= 0 the group of its layer l.
   void LayerOpen(int32_t g, int32_t l);
 

@@ -1,0 +1,233 @@
+// The drawing's layers in pieces, drawn by the calling thread and a helper.
+// The calling thread writes every piece in order: the first one not yet
+// written it draws straight into the sink when nobody has taken it; the
+// ones ahead either thread draws into one of a few buffers, so that at most
+// kSlots pieces wait in memory.
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "preview/SvgRenderer.h"
+
+namespace jw::preview::detail {
+
+namespace {
+
+constexpr std::size_t kSlots = 4;
+constexpr std::size_t kSlotBytes = 256 * 1024;
+
+class SlotSink : public SvgSink {
+ public:
+  bool Put(std::string_view bytes) override {
+    to->append(bytes);
+    return true;
+  }
+  std::string* to = nullptr;
+};
+
+enum : uint8_t { kOpen, kTaken, kDone };
+
+struct Share {
+  explicit Share(std::size_t n) : state(n, kOpen) {}
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<uint8_t> state;
+  std::array<std::string, kSlots> slots;
+  std::size_t written = 0;
+  bool stop = false, failed = false;
+};
+
+}  // namespace
+
+Sharing& SharingSettings() {
+  static Sharing settings;
+  return settings;
+}
+
+std::vector<Renderer::Piece> Renderer::Pieces(const Placement& where, int32_t pieceEntities) const {
+  std::vector<Piece> pieces;
+  const int32_t n = OrderCount(*drawing_.g);
+  int32_t prevKey = -1;
+  for (int32_t key = 0; key < 256; ++key) {
+    const int64_t count = where.counts[static_cast<size_t>(key)];
+    if (count == 0) continue;
+    Piece p{key, 0, n, prevKey, count, true, false};
+    if (count > pieceEntities) {
+      p.entities = 0;
+      const auto k = static_cast<uint8_t>(key);
+      for (std::size_t blk = 0; blk < where.masks.size(); ++blk) {
+        if (!where.masks[blk].Has(key)) continue;
+        const int32_t from = static_cast<int32_t>(blk) * kMaskBlock, to = std::min(n, from + kMaskBlock);
+        for (int32_t i = from; i < to; ++i) {
+          if (where.keys[static_cast<size_t>(i)] != k || !where.Placed(i)) continue;
+          if (p.entities >= pieceEntities && Placement::Bit(where.cuts, i)) {
+            p.to = i;
+            pieces.push_back(p);
+            p = Piece{key, i, n, prevKey, 0, false, false};
+          }
+          ++p.entities;
+        }
+      }
+    }
+    p.closes = true;
+    pieces.push_back(p);
+    prevKey = key;
+  }
+  return pieces;
+}
+
+void Renderer::DrawPiece(const Placement& where, const Piece& p) {
+  const TJGdata& d = *drawing_.g;
+  const int32_t g = p.key >> 4, l = p.key & 15;
+  if (p.opens) {
+    const int32_t before = p.prevKey >= 0 ? p.prevKey >> 4 : -1;
+    if (g != before) {
+      if (before >= 0) out_.Raw("</g>\n");
+      LayerOpen(g, -1);
+    }
+    LayerOpen(g, l);
+  }
+  const auto k = static_cast<uint8_t>(p.key);
+  const auto last = static_cast<std::size_t>((p.to + kMaskBlock - 1) / kMaskBlock);
+  for (auto blk = static_cast<std::size_t>(p.from / kMaskBlock); blk < last && out_.Ok(); ++blk) {
+    if (!where.masks[blk].Has(p.key)) continue;
+    const int32_t start = static_cast<int32_t>(blk) * kMaskBlock;
+    const int32_t from = std::max(p.from, start), to = std::min(p.to, start + kMaskBlock);
+    for (int32_t i = from; i < to; ++i) {
+      if (where.keys[static_cast<size_t>(i)] == k && where.Placed(i)) DrawEntity(drawing_, d.EntNo[i]);
+    }
+  }
+  // A cut comes before an entity that opens a run of its own: closing the
+  // run here writes what that entity would have written first.
+  EndRun();
+  if (p.closes) out_.Raw("</g>\n");
+}
+
+bool Renderer::Layers(const Placement& where, const std::vector<Piece>& pieces, bool helper) {
+  const std::size_t n = pieces.size();
+  std::unique_ptr<Share> share;
+  std::unique_ptr<Renderer> mine, theirs;
+  SlotSink mySink, theirSink;
+  std::thread thread;
+  // A piece of many more entities than asked for found no cut: it is drawn
+  // straight into the sink, never into a buffer.
+  const int64_t bufferable = int64_t{SharingSettings().pieceEntities} * 4;
+  // Takes an open piece ahead of the one to write; n when there is none.
+  auto takeAhead = [&]() {
+    const std::size_t end = std::min(n, share->written + kSlots);
+    for (std::size_t j = share->written + 1; j < end; ++j) {
+      if (share->state[j] == kOpen && pieces[j].entities <= bufferable) {
+        share->state[j] = kTaken;
+        return j;
+      }
+    }
+    return n;
+  };
+  // Draws piece j into its slot; false when out of memory.
+  auto drawAhead = [&](Renderer& r, SlotSink& sink, std::size_t j) {
+    try {
+      std::string& slot = share->slots[j % kSlots];
+      slot.clear();
+      sink.to = &slot;
+      r.DrawPiece(where, pieces[j]);
+      r.out_.Flush();
+      return true;
+    } catch (...) {
+      return false;
+    }
+  };
+  // Marks piece j drawn (or the whole run failed), under the lock.
+  auto drawn = [&](std::size_t j, bool ok) {
+    if (ok) share->state[j] = kDone;
+    else share->failed = share->stop = true;
+    share->cv.notify_all();
+  };
+  struct Join {
+    Share* share;
+    std::thread& thread;
+    ~Join() {
+      if (!thread.joinable()) return;
+      {
+        std::lock_guard<std::mutex> lock(share->m);
+        share->stop = true;
+      }
+      share->cv.notify_all();
+      thread.join();
+    }
+  };
+  if (helper) {
+    try {
+      share = std::make_unique<Share>(n);
+      // Room enough for a piece as a rule, taken here: a piece then never
+      // grows a buffer on the helper's side, and what is never written
+      // never takes memory.
+      for (std::string& slot : share->slots) slot.reserve(kSlotBytes);
+      mine = std::make_unique<Renderer>(*drawing_.g, answer_.g, options_, mySink);
+      theirs = std::make_unique<Renderer>(*drawing_.g, answer_.g, options_, theirSink);
+      mine->TakeFrame(*this);
+      theirs->TakeFrame(*this);
+      thread = std::thread([&] {
+        std::unique_lock<std::mutex> lock(share->m);
+        while (!share->stop) {
+          const std::size_t j = takeAhead();
+          if (j == n) {
+            share->cv.wait(lock);
+            continue;
+          }
+          lock.unlock();
+          const bool ok = drawAhead(*theirs, theirSink, j);
+          lock.lock();
+          drawn(j, ok);
+        }
+      });
+    } catch (...) {
+      // No helper to be had: the calling thread draws every piece itself.
+      share.reset();
+    }
+  }
+  Join join{share.get(), thread};
+
+  for (std::size_t next = 0; next < n && out_.Ok();) {
+    if (!share) {
+      DrawPiece(where, pieces[next++]);
+      continue;
+    }
+    std::unique_lock<std::mutex> lock(share->m);
+    if (share->failed) return false;
+    const uint8_t state = share->state[next];
+    if (state == kTaken) {
+      // The helper is drawing it: meanwhile draw one ahead, or wait.
+      const std::size_t j = takeAhead();
+      if (j == n) {
+        share->cv.wait(lock);
+        continue;
+      }
+      lock.unlock();
+      const bool ok = drawAhead(*mine, mySink, j);
+      lock.lock();
+      drawn(j, ok);
+      continue;
+    }
+    if (state == kOpen) share->state[next] = kTaken;
+    lock.unlock();
+    if (state == kDone) out_.Pass(share->slots[next % kSlots]);
+    else DrawPiece(where, pieces[next]);
+    lock.lock();
+    share->written = ++next;
+    share->cv.notify_all();
+  }
+  if (share) {
+    std::lock_guard<std::mutex> lock(share->m);
+    if (share->failed) return false;
+  }
+  if (n > 0) out_.Raw("</g>\n");
+  return true;
+}
+
+}  // namespace jw::preview::detail
