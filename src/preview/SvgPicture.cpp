@@ -64,38 +64,53 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   // Pass 1: what has a place, where it is, and which layers each block of
   // the order list draws into.
   Scale();
+  const Sharing sharing = SharingSettings();
+  const bool share = sharing.helper && n >= sharing.minEntities;
   Placement where;
-  where.keys.assign(static_cast<size_t>(n), 0);
-  where.cuts.assign((static_cast<size_t>(n) + 63) / 64, 0);
-  where.masks.resize(static_cast<size_t>((n + kMaskBlock - 1) / kMaskBlock));
-  // The run each layer has open so far, in file order.
+  // The run each layer has open so far, in file order, and the entities of
+  // its piece so far.
   std::array<RunEdge, 256> open;
   for (RunEdge& r : open) r.kind = RunEdge::Kind::Closed;
+  std::array<int64_t, 256> inPiece{};
   Box content;
   for (int32_t i = 0; i < n; ++i) {
     Box box;
     const TJwwEntAttr* att = nullptr;
     const bool known = Measure(drawing_, d.EntNo[i], box, att);
     if (!known || !box.Usable()) {
-      if (where.leftOut.empty()) where.leftOut.assign(where.cuts.size(), 0);
-      Placement::SetBit(where.leftOut, i);
+      if (where.leftOut.empty()) where.leftOut.assign((static_cast<size_t>(n) + 63) / 64, 0);
+      where.leftOut[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (static_cast<unsigned>(i) & 63);
       if (known) ++summary.leftOut;
       continue;
     }
     content.Add(box);
     const int32_t key = Clamp15(att->LGrp) * 16 + Clamp15(att->Lay);
-    where.keys[static_cast<size_t>(i)] = static_cast<uint8_t>(key);
-    RunEdge first, last;
-    RunEdges(drawing_, d.EntNo[i], first, last);
-    RunEdge& before = open[static_cast<size_t>(key)];
-    const bool opensRun = first.kind == RunEdge::Kind::Stroke || first.kind == RunEdge::Kind::Fill;
-    if (first.kind == RunEdge::Kind::Closed || (opensRun && before.kind != RunEdge::Kind::Unknown && !first.Same(before)))
-      Placement::SetBit(where.cuts, i);
-    before = last;
-    where.masks[static_cast<size_t>(i / kMaskBlock)].Set(key);
+    if (where.runKey.empty() || where.runKey.back() != key) {
+      // Entries left out before the first run belong to it.
+      where.runStart.push_back(where.runKey.empty() ? 0 : i);
+      where.runKey.push_back(static_cast<uint8_t>(key));
+    }
+    if (share) {
+      RunEdge first, last;
+      RunEdges(drawing_, d.EntNo[i], first, last);
+      RunEdge& before = open[static_cast<size_t>(key)];
+      const bool opensRun = first.kind == RunEdge::Kind::Stroke || first.kind == RunEdge::Kind::Fill;
+      const bool cut = first.kind == RunEdge::Kind::Closed ||
+                       (opensRun && before.kind != RunEdge::Kind::Unknown && !first.Same(before));
+      before = last;
+      int64_t& held = inPiece[static_cast<size_t>(key)];
+      if (cut && held >= sharing.pieceEntities) {
+        where.cuts.push_back({key, i, held});
+        held = 0;
+      }
+      ++held;
+    }
     ++where.counts[static_cast<size_t>(key)];
     ++summary.drawn;
   }
+  where.runStart.push_back(n);
+  where.masks.resize((where.runKey.size() + kMaskBlock - 1) / kMaskBlock);
+  for (std::size_t r = 0; r < where.runKey.size(); ++r) where.masks[r / kMaskBlock].Set(where.runKey[r]);
 
   const int32_t an = answer_.g ? OrderCount(*answer_.g) : 0;
   std::vector<bool> answerPlaced(static_cast<size_t>(an), false);
@@ -154,11 +169,8 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   }
 
   Frame(content, !caption.empty());
-  const Sharing sharing = SharingSettings();
-  const std::vector<Piece> pieces = Pieces(where, sharing.pieceEntities);
-  // The memory goes to the pieces' buffers.
-  std::vector<uint64_t>().swap(where.cuts);
-  const bool helper = sharing.helper && summary.drawn >= sharing.minEntities && pieces.size() > 1;
+  const bool helper = share && summary.drawn >= sharing.minEntities && !where.cuts.empty();
+  const std::vector<Piece> pieces = Pieces(where, helper);
 
   // Pass 2: the picture.
   out_.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "

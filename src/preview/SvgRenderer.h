@@ -23,8 +23,8 @@ struct StrokeStyle {
   bool operator==(const StrokeStyle& o) const { return rgb == o.rgb && dash == o.dash && width == o.width; }
 };
 
-// The layers present in one block of kMaskBlock entities of the order
-// list, so that a layer's scan skips the blocks it has nothing in.
+// The layers present in one block of kMaskBlock runs of the order list, so
+// that a layer's scan skips the blocks it has nothing in.
 constexpr int32_t kMaskBlock = 256;
 struct LayerMask {
   uint64_t bits[4] = {};
@@ -120,24 +120,29 @@ class Renderer {
   void DrawEntity(const Source& src, const TJwwEntNo& e);
 
   // ---- the document ----
-  // Where each drawing entity goes, from the first pass: one byte of layer
-  // key (group × 16 + layer) per entity, and a bit for each one left out
-  // (none at all while every entity has a place), so that the second pass
-  // neither measures nor visits an entity twice. Another bit says where a
-  // layer may be cut: before an entity whose drawing opens a new run
-  // whatever came before it in its layer.
+  // Where each drawing entity goes, from the first pass, so that the second
+  // neither measures nor visits an entity twice: the order list as runs of
+  // entries of one layer key (group × 16 + layer), the layers each block of
+  // kMaskBlock runs holds, and a bit for each entity left out (none at all
+  // while every entity has a place). Runs, not a key per entity: files
+  // change layers every few entities, and the memory is the reader's.
   struct Placement {
-    std::vector<uint8_t> keys;
-    std::vector<uint64_t> leftOut, cuts;
+    std::vector<int32_t> runStart;  // then the order count
+    std::vector<uint8_t> runKey;
     std::vector<LayerMask> masks;
+    std::vector<uint64_t> leftOut;
     std::array<int64_t, 256> counts{};
-    static bool Bit(const std::vector<uint64_t>& bits, int32_t i) {
-      return (bits[static_cast<size_t>(i) >> 6] >> (static_cast<unsigned>(i) & 63)) & 1;
+    // Where a layer may be cut when shared: before the entry at, whose
+    // drawing opens a new path run whatever came before it in its layer;
+    // entities is what the piece before it holds.
+    struct Cut {
+      int32_t key, at;
+      int64_t entities;
+    };
+    std::vector<Cut> cuts;
+    bool Placed(int32_t i) const {
+      return leftOut.empty() || !((leftOut[static_cast<size_t>(i) >> 6] >> (static_cast<unsigned>(i) & 63)) & 1);
     }
-    static void SetBit(std::vector<uint64_t>& bits, int32_t i) {
-      bits[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (static_cast<unsigned>(i) & 63);
-    }
-    bool Placed(int32_t i) const { return leftOut.empty() || !Bit(leftOut, i); }
   };
   // The entities of one layer key from order entry from to entry to, with
   // the layer's opening tags before them (and the group's, when the key
@@ -149,7 +154,8 @@ class Renderer {
     int64_t entities;
     bool opens, closes;
   };
-  std::vector<Piece> Pieces(const Placement& where, int32_t pieceEntities) const;
+  // One piece per layer, or with shared the layers cut where they may be.
+  std::vector<Piece> Pieces(Placement& where, bool shared) const;
   void DrawPiece(const Placement& where, const Piece& p);
   // Draws the pieces in order into out_, with a helper thread drawing the
   // ones ahead into buffers when it can be had. False when out of memory.

@@ -50,30 +50,25 @@ Sharing& SharingSettings() {
   return settings;
 }
 
-std::vector<Renderer::Piece> Renderer::Pieces(const Placement& where, int32_t pieceEntities) const {
+std::vector<Renderer::Piece> Renderer::Pieces(Placement& where, bool shared) const {
   std::vector<Piece> pieces;
   const int32_t n = OrderCount(*drawing_.g);
+  if (shared) {
+    std::sort(where.cuts.begin(), where.cuts.end(),
+              [](const Placement::Cut& a, const Placement::Cut& b) { return a.key != b.key ? a.key < b.key : a.at < b.at; });
+  }
+  std::size_t c = 0;
   int32_t prevKey = -1;
   for (int32_t key = 0; key < 256; ++key) {
-    const int64_t count = where.counts[static_cast<size_t>(key)];
+    int64_t count = where.counts[static_cast<size_t>(key)];
     if (count == 0) continue;
     Piece p{key, 0, n, prevKey, count, true, false};
-    if (count > pieceEntities) {
-      p.entities = 0;
-      const auto k = static_cast<uint8_t>(key);
-      for (std::size_t blk = 0; blk < where.masks.size(); ++blk) {
-        if (!where.masks[blk].Has(key)) continue;
-        const int32_t from = static_cast<int32_t>(blk) * kMaskBlock, to = std::min(n, from + kMaskBlock);
-        for (int32_t i = from; i < to; ++i) {
-          if (where.keys[static_cast<size_t>(i)] != k || !where.Placed(i)) continue;
-          if (p.entities >= pieceEntities && Placement::Bit(where.cuts, i)) {
-            p.to = i;
-            pieces.push_back(p);
-            p = Piece{key, i, n, prevKey, 0, false, false};
-          }
-          ++p.entities;
-        }
-      }
+    for (; shared && c < where.cuts.size() && where.cuts[c].key == key; ++c) {
+      p.to = where.cuts[c].at;
+      p.entities = where.cuts[c].entities;
+      count -= p.entities;
+      pieces.push_back(p);
+      p = Piece{key, where.cuts[c].at, n, prevKey, count, false, false};
     }
     p.closes = true;
     pieces.push_back(p);
@@ -94,14 +89,24 @@ void Renderer::DrawPiece(const Placement& where, const Piece& p) {
     LayerOpen(g, l);
   }
   const auto k = static_cast<uint8_t>(p.key);
-  const auto last = static_cast<std::size_t>((p.to + kMaskBlock - 1) / kMaskBlock);
-  for (auto blk = static_cast<std::size_t>(p.from / kMaskBlock); blk < last && out_.Ok(); ++blk) {
-    if (!where.masks[blk].Has(p.key)) continue;
-    const int32_t start = static_cast<int32_t>(blk) * kMaskBlock;
-    const int32_t from = std::max(p.from, start), to = std::min(p.to, start + kMaskBlock);
-    for (int32_t i = from; i < to; ++i) {
-      if (where.keys[static_cast<size_t>(i)] == k && where.Placed(i)) DrawEntity(drawing_, d.EntNo[i]);
+  const std::size_t runs = where.runKey.size();
+  // The run that holds entry p.from.
+  std::size_t r = static_cast<std::size_t>(
+      std::upper_bound(where.runStart.begin(), where.runStart.begin() + static_cast<std::ptrdiff_t>(runs), p.from) -
+      where.runStart.begin());
+  r = r > 0 ? r - 1 : 0;
+  while (r < runs && where.runStart[r] < p.to && out_.Ok()) {
+    if (!where.masks[r / kMaskBlock].Has(p.key)) {
+      r = (r / kMaskBlock + 1) * kMaskBlock;
+      continue;
     }
+    if (where.runKey[r] == k) {
+      const int32_t from = std::max(where.runStart[r], p.from), to = std::min(where.runStart[r + 1], p.to);
+      for (int32_t i = from; i < to; ++i) {
+        if (where.Placed(i)) DrawEntity(drawing_, d.EntNo[i]);
+      }
+    }
+    ++r;
   }
   // A cut comes before an entity that opens a run of its own: closing the
   // run here writes what that entity would have written first.
