@@ -4,6 +4,7 @@
 // SvgPicture.cpp (the document, its layers and caption).
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,8 @@ struct Sharing {
 };
 // The settings in force; tests change them.
 Sharing& SharingSettings();
+// For tests: the pieces of the last rendering that shared its layers.
+std::atomic<int64_t>& SharedPieces();
 
 class Renderer {
  public:

@@ -50,6 +50,11 @@ Sharing& SharingSettings() {
   return settings;
 }
 
+std::atomic<int64_t>& SharedPieces() {
+  static std::atomic<int64_t> pieces{0};
+  return pieces;
+}
+
 std::vector<Renderer::Piece> Renderer::Pieces(Placement& where, bool shared) const {
   std::vector<Piece> pieces;
   const int32_t n = OrderCount(*drawing_.g);
@@ -167,6 +172,7 @@ bool Renderer::Layers(const Placement& where, const std::vector<Piece>& pieces, 
     }
   };
   if (helper) {
+    SharedPieces() = static_cast<int64_t>(n);
     try {
       share = std::make_unique<Share>(n);
       // Room enough for a piece as a rule, taken here: a piece then never
