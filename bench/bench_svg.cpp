@@ -12,6 +12,7 @@
 #include "gen_exchange.h"
 #include "jw/JwwGaibu.h"
 #include "preview/Svg.h"
+#include "preview/SvgRenderer.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class CountingSink : public jw::preview::SvgSink {
   int64_t size = 0;
 };
 
-// Arg 0: the floor plan; 1: the site plan (seed 7, as gen_exchange --site --seed 7).
+// Arg 0: 0 the floor plan, 1 the site plan (seed 7, as gen_exchange --site --seed 7).
 const jw::TJGdata& Drawing(const benchmark::State& state) {
   static const auto load = [](const std::string& bytes) {
     auto g = std::make_unique<jw::TJGdata>();
@@ -38,18 +39,23 @@ const jw::TJGdata& Drawing(const benchmark::State& state) {
   return state.range(0) == 0 ? *plan : *site;
 }
 
+// Arg 1: 1 draws on the calling thread alone, 2 shares the layers with a helper.
 void BM_Render(benchmark::State& state) {
   const jw::TJGdata& g = Drawing(state);
+  jw::preview::detail::Sharing& sharing = jw::preview::detail::SharingSettings();
+  const jw::preview::detail::Sharing saved = sharing;
+  sharing.helper = state.range(1) == 2;
   int64_t bytes = 0;
   for (auto _ : state) {
     CountingSink sink;
     if (jw::preview::RenderSvg(g, nullptr, {}, sink) != jw::preview::SvgStatus::Ok) state.SkipWithError("render failed");
     bytes = sink.size;
   }
+  sharing = saved;
   state.SetBytesProcessed(state.iterations() * bytes);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g.EntN));
 }
-BENCHMARK(BM_Render)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Render)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

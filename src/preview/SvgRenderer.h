@@ -55,7 +55,7 @@ struct RunEdge {
 // where the drawing opens a new path run anyway, so that every piece can be
 // drawn alone and the pieces' bytes in order are the whole picture's.
 struct Sharing {
-  int32_t pieceEntities = 1024;
+  int32_t pieceEntities = 512;
   int32_t minEntities = 65536;  // below this the calling thread draws alone
   bool helper = true;
 };

@@ -19,8 +19,8 @@ namespace jw::preview::detail {
 
 namespace {
 
-constexpr std::size_t kSlots = 4;
-constexpr std::size_t kSlotBytes = 256 * 1024;
+constexpr std::size_t kSlots = 8;
+constexpr std::size_t kSlotBytes = 128 * 1024;
 
 class SlotSink : public SvgSink {
  public:
@@ -31,7 +31,17 @@ class SlotSink : public SvgSink {
   std::string* to = nullptr;
 };
 
-enum : uint8_t { kOpen, kTaken, kDone };
+// A piece is open, taken by a thread drawing it into its slot, done (in
+// its slot), or being written or written by the calling thread.
+enum : uint8_t { kOpen, kTaken, kDone, kWritten };
+
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
 
 struct Share {
   explicit Share(std::size_t n) : state(n, kOpen) {}
@@ -39,6 +49,8 @@ struct Share {
   std::condition_variable cv;
   std::vector<uint8_t> state;
   std::array<std::string, kSlots> slots;
+  // A slot still being drawn into, perhaps for a piece written already.
+  std::array<bool, kSlots> busy{};
   std::size_t written = 0;
   bool stop = false, failed = false;
 };
@@ -100,6 +112,21 @@ void Renderer::DrawPiece(const Placement& where, const Piece& p) {
       std::upper_bound(where.runStart.begin(), where.runStart.begin() + static_cast<std::ptrdiff_t>(runs), p.from) -
       where.runStart.begin());
   r = r > 0 ? r - 1 : 0;
+  // A layer's entities lie apart in the store: they are drawn a batch at a
+  // time, the batch's records asked for from memory all at once first.
+  std::array<int32_t, 64> batch;
+  std::size_t m = 0;
+  auto drawBatch = [&] {
+    for (std::size_t j = 0; j < m; ++j) Prefetch(&d.EntNo[batch[j]]);
+    for (std::size_t j = 0; j < m; ++j) {
+      Visit(d, d.EntNo[batch[j]], [](const auto& ent, auto...) {
+        Prefetch(&ent);
+        Prefetch(reinterpret_cast<const char*>(&ent) + sizeof ent - 1);
+      });
+    }
+    for (std::size_t j = 0; j < m && out_.Ok(); ++j) DrawEntity(drawing_, d.EntNo[batch[j]]);
+    m = 0;
+  };
   while (r < runs && where.runStart[r] < p.to && out_.Ok()) {
     if (!where.masks[r / kMaskBlock].Has(p.key)) {
       r = (r / kMaskBlock + 1) * kMaskBlock;
@@ -108,11 +135,14 @@ void Renderer::DrawPiece(const Placement& where, const Piece& p) {
     if (where.runKey[r] == k) {
       const int32_t from = std::max(where.runStart[r], p.from), to = std::min(where.runStart[r + 1], p.to);
       for (int32_t i = from; i < to; ++i) {
-        if (where.Placed(i)) DrawEntity(drawing_, d.EntNo[i]);
+        if (!where.Placed(i)) continue;
+        batch[m++] = i;
+        if (m == batch.size()) drawBatch();
       }
     }
     ++r;
   }
+  drawBatch();
   // A cut comes before an entity that opens a run of its own: closing the
   // run here writes what that entity would have written first.
   EndRun();
@@ -128,12 +158,14 @@ bool Renderer::Layers(const Placement& where, const std::vector<Piece>& pieces, 
   // A piece of many more entities than asked for found no cut: it is drawn
   // straight into the sink, never into a buffer.
   const int64_t bufferable = int64_t{SharingSettings().pieceEntities} * 4;
-  // Takes an open piece ahead of the one to write; n when there is none.
+  // Takes an open piece ahead of the one to write whose slot is free; n
+  // when there is none. Under the lock.
   auto takeAhead = [&]() {
     const std::size_t end = std::min(n, share->written + kSlots);
     for (std::size_t j = share->written + 1; j < end; ++j) {
-      if (share->state[j] == kOpen && pieces[j].entities <= bufferable) {
+      if (share->state[j] == kOpen && pieces[j].entities <= bufferable && !share->busy[j % kSlots]) {
         share->state[j] = kTaken;
+        share->busy[j % kSlots] = true;
         return j;
       }
     }
@@ -152,10 +184,12 @@ bool Renderer::Layers(const Placement& where, const std::vector<Piece>& pieces, 
       return false;
     }
   };
-  // Marks piece j drawn (or the whole run failed), under the lock.
+  // Piece j is drawn into its slot (or the whole run failed). Under the lock.
   auto drawn = [&](std::size_t j, bool ok) {
-    if (ok) share->state[j] = kDone;
-    else share->failed = share->stop = true;
+    share->busy[j % kSlots] = false;
+    // One the calling thread took over is written already.
+    if (share->state[j] == kTaken) share->state[j] = kDone;
+    if (!ok) share->failed = share->stop = true;
     share->cv.notify_all();
   };
   struct Join {
@@ -213,23 +247,26 @@ bool Renderer::Layers(const Placement& where, const std::vector<Piece>& pieces, 
     if (share->failed) return false;
     const uint8_t state = share->state[next];
     if (state == kTaken) {
-      // The helper is drawing it: meanwhile draw one ahead, or wait.
-      const std::size_t j = takeAhead();
-      if (j == n) {
-        share->cv.wait(lock);
+      // The helper is drawing it: meanwhile draw one ahead. With nothing
+      // left to draw ahead the helper is far behind (another program has
+      // its core): the piece is drawn here too, and the helper's copy
+      // dropped.
+      if (const std::size_t j = takeAhead(); j != n) {
+        lock.unlock();
+        const bool ok = drawAhead(*mine, mySink, j);
+        lock.lock();
+        drawn(j, ok);
         continue;
       }
-      lock.unlock();
-      const bool ok = drawAhead(*mine, mySink, j);
-      lock.lock();
-      drawn(j, ok);
-      continue;
+      share->state[next] = kWritten;
+    } else if (state == kOpen) {
+      share->state[next] = kWritten;
     }
-    if (state == kOpen) share->state[next] = kTaken;
     lock.unlock();
     if (state == kDone) out_.Pass(share->slots[next % kSlots]);
     else DrawPiece(where, pieces[next]);
     lock.lock();
+    share->state[next] = kWritten;
     share->written = ++next;
     share->cv.notify_all();
   }
