@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <new>
 #include <string>
+#include <thread>
 #include <string_view>
 
 #include "preview/SvgRenderer.h"
@@ -58,6 +60,47 @@ void Renderer::LayerOpen(int32_t g, int32_t l) {
   }
 }
 
+void Renderer::Look(int32_t from, int32_t to, bool first, bool share, int32_t pieceEntities, Survey& s) const {
+  const TJGdata& d = *drawing_.g;
+  // The run each layer has open so far, in file order: none at the start of
+  // the list, unknown in the middle.
+  std::array<RunEdge, 256> open;
+  for (RunEdge& r : open) r.kind = first ? RunEdge::Kind::Closed : RunEdge::Kind::Unknown;
+  for (int32_t i = from; i < to; ++i) {
+    Box box;
+    const TJwwEntAttr* att = nullptr;
+    const bool known = Measure(drawing_, d.EntNo[i], box, att);
+    if (!known || !box.Usable()) {
+      s.left.push_back(i);
+      if (known) ++s.leftOut;
+      continue;
+    }
+    s.content.Add(box);
+    const int32_t key = Clamp15(att->LGrp) * 16 + Clamp15(att->Lay);
+    if (s.runKey.empty() || s.runKey.back() != key) {
+      s.runStart.push_back(i);
+      s.runKey.push_back(static_cast<uint8_t>(key));
+    }
+    if (share) {
+      RunEdge begins, leaves;
+      RunEdges(drawing_, d.EntNo[i], begins, leaves);
+      RunEdge& before = open[static_cast<size_t>(key)];
+      const bool opensRun = begins.kind == RunEdge::Kind::Stroke || begins.kind == RunEdge::Kind::Fill;
+      const bool cut = begins.kind == RunEdge::Kind::Closed ||
+                       (opensRun && before.kind != RunEdge::Kind::Unknown && !begins.Same(before));
+      before = leaves;
+      int64_t& held = s.held[static_cast<size_t>(key)];
+      if (cut && held >= pieceEntities) {
+        s.cuts.push_back({key, i, held});
+        held = 0;
+      }
+      ++held;
+    }
+    ++s.counts[static_cast<size_t>(key)];
+    ++s.drawn;
+  }
+}
+
 SvgStatus Renderer::Run(SvgSummary& summary) {
   const TJGdata& d = *drawing_.g;
   const int32_t n = OrderCount(d);
@@ -66,51 +109,66 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   Scale();
   const Sharing sharing = SharingSettings();
   const bool share = sharing.helper && n >= sharing.minEntities;
-  Placement where;
-  // The run each layer has open so far, in file order, and the entities of
-  // its piece so far.
-  std::array<RunEdge, 256> open;
-  for (RunEdge& r : open) r.kind = RunEdge::Kind::Closed;
-  std::array<int64_t, 256> inPiece{};
-  Box content;
-  for (int32_t i = 0; i < n; ++i) {
-    Box box;
-    const TJwwEntAttr* att = nullptr;
-    const bool known = Measure(drawing_, d.EntNo[i], box, att);
-    if (!known || !box.Usable()) {
-      if (where.leftOut.empty()) where.leftOut.assign((static_cast<size_t>(n) + 63) / 64, 0);
-      where.leftOut[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (static_cast<unsigned>(i) & 63);
-      if (known) ++summary.leftOut;
-      continue;
+  // Two halves, the second on a helper when it can be had.
+  const int32_t mid = share ? n / 128 * 64 : n;
+  Survey one, two;
+  bool twoFailed = false;
+  std::thread second;
+  if (mid < n) {
+    try {
+      second = std::thread([&] {
+        try {
+          Look(mid, n, false, share, sharing.pieceEntities, two);
+        } catch (...) {
+          twoFailed = true;
+        }
+      });
+    } catch (...) {
+      // No helper: the calling thread looks at both halves.
     }
-    content.Add(box);
-    const int32_t key = Clamp15(att->LGrp) * 16 + Clamp15(att->Lay);
-    if (where.runKey.empty() || where.runKey.back() != key) {
-      // Entries left out before the first run belong to it.
-      where.runStart.push_back(where.runKey.empty() ? 0 : i);
-      where.runKey.push_back(static_cast<uint8_t>(key));
-    }
-    if (share) {
-      RunEdge first, last;
-      RunEdges(drawing_, d.EntNo[i], first, last);
-      RunEdge& before = open[static_cast<size_t>(key)];
-      const bool opensRun = first.kind == RunEdge::Kind::Stroke || first.kind == RunEdge::Kind::Fill;
-      const bool cut = first.kind == RunEdge::Kind::Closed ||
-                       (opensRun && before.kind != RunEdge::Kind::Unknown && !first.Same(before));
-      before = last;
-      int64_t& held = inPiece[static_cast<size_t>(key)];
-      if (cut && held >= sharing.pieceEntities) {
-        where.cuts.push_back({key, i, held});
-        held = 0;
-      }
-      ++held;
-    }
-    ++where.counts[static_cast<size_t>(key)];
-    ++summary.drawn;
   }
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } join{second};
+  Look(0, mid, true, share, sharing.pieceEntities, one);
+  if (second.joinable()) second.join();
+  else if (mid < n) Look(mid, n, false, share, sharing.pieceEntities, two);
+  if (twoFailed) throw std::bad_alloc();
+
+  Placement where;
+  Box content = one.content;
+  content.Add(two.content);
+  summary.drawn = one.drawn + two.drawn;
+  summary.leftOut = one.leftOut + two.leftOut;
+  for (std::size_t k = 0; k < 256; ++k) where.counts[k] = one.counts[k] + two.counts[k];
+  // The second half's runs go on from the first's; the first run holds the
+  // entries left out before it.
+  std::size_t skip = !one.runKey.empty() && !two.runKey.empty() && one.runKey.back() == two.runKey.front() ? 1 : 0;
+  where.runStart = std::move(one.runStart);
+  where.runKey = std::move(one.runKey);
+  where.runStart.insert(where.runStart.end(), two.runStart.begin() + static_cast<std::ptrdiff_t>(skip), two.runStart.end());
+  where.runKey.insert(where.runKey.end(), two.runKey.begin() + static_cast<std::ptrdiff_t>(skip), two.runKey.end());
+  if (!where.runStart.empty()) where.runStart.front() = 0;
   where.runStart.push_back(n);
   where.masks.resize((where.runKey.size() + kMaskBlock - 1) / kMaskBlock);
   for (std::size_t r = 0; r < where.runKey.size(); ++r) where.masks[r / kMaskBlock].Set(where.runKey[r]);
+  // A layer's first piece in the second half began in the first.
+  where.cuts = std::move(one.cuts);
+  for (Placement::Cut c : two.cuts) {
+    std::int64_t& before = one.held[static_cast<size_t>(c.key)];
+    c.entities += before;
+    before = 0;
+    where.cuts.push_back(c);
+  }
+  if (!one.left.empty() || !two.left.empty()) {
+    where.leftOut.assign((static_cast<size_t>(n) + 63) / 64, 0);
+    for (const std::vector<int32_t>* left : {&one.left, &two.left}) {
+      for (const int32_t i : *left) where.leftOut[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (static_cast<unsigned>(i) & 63);
+    }
+  }
 
   const int32_t an = answer_.g ? OrderCount(*answer_.g) : 0;
   std::vector<bool> answerPlaced(static_cast<size_t>(an), false);

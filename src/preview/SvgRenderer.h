@@ -157,6 +157,20 @@ class Renderer {
     int64_t entities;
     bool opens, closes;
   };
+  // What the first pass finds in the order entries from..to: the part of
+  // the Placement they make, and what the drawing's summary counts.
+  struct Survey {
+    Box content;
+    int64_t drawn = 0, leftOut = 0;
+    std::vector<int32_t> runStart, left;  // left: the entries left out
+    std::vector<uint8_t> runKey;
+    std::array<int64_t, 256> counts{};
+    std::array<int64_t, 256> held{};  // entities after the last cut of each layer
+    std::vector<Placement::Cut> cuts;
+  };
+  // first: whether from is the order list's first entry, where each layer
+  // begins with no run open; else nothing is known of the runs before.
+  void Look(int32_t from, int32_t to, bool first, bool share, int32_t pieceEntities, Survey& s) const;
   // One piece per layer, or with shared the layers cut where they may be.
   std::vector<Piece> Pieces(Placement& where, bool shared) const;
   void DrawPiece(const Placement& where, const Piece& p);
