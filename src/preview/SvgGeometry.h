@@ -39,14 +39,16 @@ inline double Radians(double deg) { return std::fmod(deg, 360.0) * (kPi / 180.0)
 struct Ellipse {
   double cx, cy, a, b, tilt, start, sweep;
   double cosK, sinK;
+  // Most ellipses are untilted and start at 0: cos and sin of ±0 are 1
+  // and ±0.
   void Prepare() {
     const double k = Radians(tilt);
-    cosK = std::cos(k);
-    sinK = std::sin(k);
+    cosK = k == 0 ? 1.0 : std::cos(k);
+    sinK = k == 0 ? k : std::sin(k);
   }
   void At(double tdeg, double& x, double& y) const {
     const double t = Radians(tdeg);
-    const double u = a * std::cos(t), v = b * std::sin(t);
+    const double u = a * (t == 0 ? 1.0 : std::cos(t)), v = b * (t == 0 ? t : std::sin(t));
     x = cx + u * cosK - v * sinK;
     y = cy + u * sinK + v * cosK;
   }
