@@ -101,6 +101,28 @@ void Renderer::Look(int32_t from, int32_t to, bool first, bool share, int32_t pi
   }
 }
 
+void Renderer::Link(Placement& where, Survey& one, Survey& two, int32_t n) {
+  // The second half's runs go on from the first's; the first run holds the
+  // entries left out before it.
+  const std::size_t skip = !one.runKey.empty() && !two.runKey.empty() && one.runKey.back() == two.runKey.front();
+  std::vector<uint8_t> keys = std::move(one.runKey);
+  where.runStart = std::move(one.runStart);
+  where.runStart.insert(where.runStart.end(), two.runStart.begin() + static_cast<std::ptrdiff_t>(skip), two.runStart.end());
+  keys.insert(keys.end(), two.runKey.begin() + static_cast<std::ptrdiff_t>(skip), two.runKey.end());
+  std::vector<int32_t>().swap(two.runStart);
+  std::vector<uint8_t>().swap(two.runKey);
+  if (!where.runStart.empty()) where.runStart.front() = 0;
+  where.runStart.push_back(n);
+  const auto runs = static_cast<int32_t>(keys.size());
+  where.firstRun.fill(runs);
+  where.nextRun.resize(keys.size());
+  for (int32_t r = runs - 1; r >= 0; --r) {
+    int32_t& first = where.firstRun[keys[static_cast<size_t>(r)]];
+    where.nextRun[static_cast<size_t>(r)] = first;
+    first = r;
+  }
+}
+
 SvgStatus Renderer::Run(SvgSummary& summary) {
   const TJGdata& d = *drawing_.g;
   const int32_t n = OrderCount(d);
@@ -144,17 +166,7 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   summary.drawn = one.drawn + two.drawn;
   summary.leftOut = one.leftOut + two.leftOut;
   for (std::size_t k = 0; k < 256; ++k) where.counts[k] = one.counts[k] + two.counts[k];
-  // The second half's runs go on from the first's; the first run holds the
-  // entries left out before it.
-  std::size_t skip = !one.runKey.empty() && !two.runKey.empty() && one.runKey.back() == two.runKey.front() ? 1 : 0;
-  where.runStart = std::move(one.runStart);
-  where.runKey = std::move(one.runKey);
-  where.runStart.insert(where.runStart.end(), two.runStart.begin() + static_cast<std::ptrdiff_t>(skip), two.runStart.end());
-  where.runKey.insert(where.runKey.end(), two.runKey.begin() + static_cast<std::ptrdiff_t>(skip), two.runKey.end());
-  if (!where.runStart.empty()) where.runStart.front() = 0;
-  where.runStart.push_back(n);
-  where.masks.resize((where.runKey.size() + kMaskBlock - 1) / kMaskBlock);
-  for (std::size_t r = 0; r < where.runKey.size(); ++r) where.masks[r / kMaskBlock].Set(where.runKey[r]);
+  Link(where, one, two, n);
   // A layer's first piece in the second half began in the first.
   where.cuts = std::move(one.cuts);
   for (Placement::Cut c : two.cuts) {

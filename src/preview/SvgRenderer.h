@@ -24,15 +24,6 @@ struct StrokeStyle {
   bool operator==(const StrokeStyle& o) const { return rgb == o.rgb && dash == o.dash && width == o.width; }
 };
 
-// The layers present in one block of kMaskBlock runs of the order list, so
-// that a layer's scan skips the blocks it has nothing in.
-constexpr int32_t kMaskBlock = 256;
-struct LayerMask {
-  uint64_t bits[4] = {};
-  void Set(int32_t key) { bits[key >> 6] |= uint64_t{1} << (key & 63); }
-  bool Has(int32_t key) const { return (bits[key >> 6] >> (key & 63)) & 1; }
-};
-
 // The run of path segments an entity's drawing finds open before it and
 // leaves open after it, as far as the entity alone tells.
 struct RunEdge {
@@ -125,14 +116,14 @@ class Renderer {
   // ---- the document ----
   // Where each drawing entity goes, from the first pass, so that the second
   // neither measures nor visits an entity twice: the order list as runs of
-  // entries of one layer key (group × 16 + layer), the layers each block of
-  // kMaskBlock runs holds, and a bit for each entity left out (none at all
+  // entries of one layer key (group × 16 + layer), each run linked to the
+  // next of its layer, and a bit for each entity left out (none at all
   // while every entity has a place). Runs, not a key per entity: files
   // change layers every few entities, and the memory is the reader's.
   struct Placement {
     std::vector<int32_t> runStart;  // then the order count
-    std::vector<uint8_t> runKey;
-    std::vector<LayerMask> masks;
+    std::vector<int32_t> nextRun;   // the run count after a layer's last
+    std::array<int32_t, 256> firstRun{};
     std::vector<uint64_t> leftOut;
     std::array<int64_t, 256> counts{};
     // Where a layer may be cut when shared: before the entry at, whose
@@ -153,6 +144,7 @@ class Renderer {
   // tag after them.
   struct Piece {
     int32_t key, from, to;
+    int32_t run;      // the layer's run that holds entry from
     int32_t prevKey;  // -1: none
     int64_t entities;
     bool opens, closes;
@@ -173,6 +165,8 @@ class Renderer {
   void Look(int32_t from, int32_t to, bool first, bool share, int32_t pieceEntities, Survey& s) const;
   // One piece per layer, or with shared the layers cut where they may be.
   std::vector<Piece> Pieces(Placement& where, bool shared) const;
+  // The runs of the order list in halves' surveys put together.
+  static void Link(Placement& where, Survey& one, Survey& two, int32_t n);
   void DrawPiece(const Placement& where, const Piece& p);
   // Draws the pieces in order into out_, with a helper thread drawing the
   // ones ahead into buffers when it can be had. False when out of memory.

@@ -79,13 +79,17 @@ std::vector<Renderer::Piece> Renderer::Pieces(Placement& where, bool shared) con
   for (int32_t key = 0; key < 256; ++key) {
     int64_t count = where.counts[static_cast<size_t>(key)];
     if (count == 0) continue;
-    Piece p{key, 0, n, prevKey, count, true, false};
+    int32_t run = where.firstRun[static_cast<size_t>(key)];
+    Piece p{key, 0, n, run, prevKey, count, true, false};
     for (; shared && c < where.cuts.size() && where.cuts[c].key == key; ++c) {
-      p.to = where.cuts[c].at;
+      const int32_t at = where.cuts[c].at;
+      p.to = at;
       p.entities = where.cuts[c].entities;
       count -= p.entities;
       pieces.push_back(p);
-      p = Piece{key, where.cuts[c].at, n, prevKey, count, false, false};
+      // The layer's run that holds the cut's entity.
+      while (where.runStart[static_cast<size_t>(run) + 1] <= at) run = where.nextRun[static_cast<size_t>(run)];
+      p = Piece{key, at, n, run, prevKey, count, false, false};
     }
     p.closes = true;
     pieces.push_back(p);
@@ -105,13 +109,6 @@ void Renderer::DrawPiece(const Placement& where, const Piece& p) {
     }
     LayerOpen(g, l);
   }
-  const auto k = static_cast<uint8_t>(p.key);
-  const std::size_t runs = where.runKey.size();
-  // The run that holds entry p.from.
-  std::size_t r = static_cast<std::size_t>(
-      std::upper_bound(where.runStart.begin(), where.runStart.begin() + static_cast<std::ptrdiff_t>(runs), p.from) -
-      where.runStart.begin());
-  r = r > 0 ? r - 1 : 0;
   // A layer's entities lie apart in the store: they are drawn a batch at a
   // time, the batch's records asked for from memory all at once first.
   std::array<int32_t, 64> batch;
@@ -127,20 +124,16 @@ void Renderer::DrawPiece(const Placement& where, const Piece& p) {
     for (std::size_t j = 0; j < m && out_.Ok(); ++j) DrawEntity(drawing_, d.EntNo[batch[j]]);
     m = 0;
   };
-  while (r < runs && where.runStart[r] < p.to && out_.Ok()) {
-    if (!where.masks[r / kMaskBlock].Has(p.key)) {
-      r = (r / kMaskBlock + 1) * kMaskBlock;
-      continue;
+  const auto runs = static_cast<int32_t>(where.nextRun.size());
+  for (int32_t r = p.run; r < runs && where.runStart[static_cast<size_t>(r)] < p.to && out_.Ok();
+       r = where.nextRun[static_cast<size_t>(r)]) {
+    const auto at = static_cast<size_t>(r);
+    const int32_t from = std::max(where.runStart[at], p.from), to = std::min(where.runStart[at + 1], p.to);
+    for (int32_t i = from; i < to; ++i) {
+      if (!where.Placed(i)) continue;
+      batch[m++] = i;
+      if (m == batch.size()) drawBatch();
     }
-    if (where.runKey[r] == k) {
-      const int32_t from = std::max(where.runStart[r], p.from), to = std::min(where.runStart[r + 1], p.to);
-      for (int32_t i = from; i < to; ++i) {
-        if (!where.Placed(i)) continue;
-        batch[m++] = i;
-        if (m == batch.size()) drawBatch();
-      }
-    }
-    ++r;
   }
   drawBatch();
   // A cut comes before an entity that opens a run of its own: closing the
