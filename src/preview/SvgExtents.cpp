@@ -83,7 +83,7 @@ TextBox LayOut(const TJwwEntText& t, const Source& src) {
   TextBox b;
   b.x = t.x1 * p;
   b.y = t.y1 * p;
-  b.angle = (t.x2 == 0 && t.y2 == 0) ? 0.0 : std::atan2(t.y2, t.x2) * (180.0 / kPi);
+  b.angle = (t.x2 == 0 && t.y2 == 0) ? 0.0 : Atan2(t.y2, t.x2) * (180.0 / kPi);
   const double r = Radians(b.angle);
   // Most texts run along the x axis: cos and sin of ±0 are 1 and ±0.
   b.ux = r == 0 ? 1.0 : std::cos(r);
