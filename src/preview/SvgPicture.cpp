@@ -105,21 +105,24 @@ void Renderer::Link(Placement& where, Survey& one, Survey& two, int32_t n) {
   // The second half's runs go on from the first's; the first run holds the
   // entries left out before it.
   const std::size_t skip = !one.runKey.empty() && !two.runKey.empty() && one.runKey.back() == two.runKey.front();
-  std::vector<uint8_t> keys = std::move(one.runKey);
-  where.runStart = std::move(one.runStart);
-  where.runStart.insert(where.runStart.end(), two.runStart.begin() + static_cast<std::ptrdiff_t>(skip), two.runStart.end());
-  keys.insert(keys.end(), two.runKey.begin() + static_cast<std::ptrdiff_t>(skip), two.runKey.end());
-  std::vector<int32_t>().swap(two.runStart);
-  std::vector<uint8_t>().swap(two.runKey);
-  if (!where.runStart.empty()) where.runStart.front() = 0;
-  where.runStart.push_back(n);
-  const auto runs = static_cast<int32_t>(keys.size());
-  where.firstRun.fill(runs);
-  where.nextRun.resize(keys.size());
-  for (int32_t r = runs - 1; r >= 0; --r) {
-    int32_t& first = where.firstRun[keys[static_cast<size_t>(r)]];
-    where.nextRun[static_cast<size_t>(r)] = first;
-    first = r;
+  const std::size_t ones = one.runKey.size(), runs = ones + two.runKey.size() - skip;
+  auto key = [&](std::size_t r) { return r < ones ? one.runKey[r] : two.runKey[r - ones + skip]; };
+  auto start = [&](std::size_t r) {
+    return r == 0 ? 0 : r == runs ? n : r < ones ? one.runStart[r] : two.runStart[r - ones + skip];
+  };
+  std::array<int32_t, 257>& at = where.layerRuns;
+  at.fill(0);
+  for (std::size_t r = 0; r < runs; ++r) ++at[key(r) + 1u];
+  for (std::size_t k = 0; k < 256; ++k) at[k + 1] += at[k];
+  where.runs.resize(runs);
+  std::array<int32_t, 256> next;
+  std::copy(at.begin(), at.end() - 1, next.begin());
+  for (std::size_t r = 0; r < runs; ++r) {
+    where.runs[static_cast<size_t>(next[key(r)]++)] = {start(r), start(r + 1)};
+  }
+  for (Survey* s : {&one, &two}) {
+    std::vector<int32_t>().swap(s->runStart);
+    std::vector<uint8_t>().swap(s->runKey);
   }
 }
 

@@ -116,14 +116,16 @@ class Renderer {
   // ---- the document ----
   // Where each drawing entity goes, from the first pass, so that the second
   // neither measures nor visits an entity twice: the order list as runs of
-  // entries of one layer key (group × 16 + layer), each run linked to the
-  // next of its layer, and a bit for each entity left out (none at all
-  // while every entity has a place). Runs, not a key per entity: files
-  // change layers every few entities, and the memory is the reader's.
+  // entries of one layer key (group × 16 + layer), put together by layer,
+  // and a bit for each entity left out (none at all while every entity has
+  // a place). Runs, not a key per entity: files change layers every few
+  // entities, and the memory is the reader's.
   struct Placement {
-    std::vector<int32_t> runStart;  // then the order count
-    std::vector<int32_t> nextRun;   // the run count after a layer's last
-    std::array<int32_t, 256> firstRun{};
+    struct Run {
+      int32_t from, to;
+    };
+    std::vector<Run> runs;
+    std::array<int32_t, 257> layerRuns{};  // layer key k's: layerRuns[k] to layerRuns[k + 1]
     std::vector<uint64_t> leftOut;
     std::array<int64_t, 256> counts{};
     // Where a layer may be cut when shared: before the entry at, whose
@@ -144,7 +146,7 @@ class Renderer {
   // tag after them.
   struct Piece {
     int32_t key, from, to;
-    int32_t run;      // the layer's run that holds entry from
+    int32_t run;      // the run that holds entry from
     int32_t prevKey;  // -1: none
     int64_t entities;
     bool opens, closes;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "preview/SvgRenderer.h"
 
@@ -79,7 +80,7 @@ std::vector<Renderer::Piece> Renderer::Pieces(Placement& where, bool shared) con
   for (int32_t key = 0; key < 256; ++key) {
     int64_t count = where.counts[static_cast<size_t>(key)];
     if (count == 0) continue;
-    int32_t run = where.firstRun[static_cast<size_t>(key)];
+    int32_t run = where.layerRuns[static_cast<size_t>(key)];
     Piece p{key, 0, n, run, prevKey, count, true, false};
     for (; shared && c < where.cuts.size() && where.cuts[c].key == key; ++c) {
       const int32_t at = where.cuts[c].at;
@@ -88,7 +89,7 @@ std::vector<Renderer::Piece> Renderer::Pieces(Placement& where, bool shared) con
       count -= p.entities;
       pieces.push_back(p);
       // The layer's run that holds the cut's entity.
-      while (where.runStart[static_cast<size_t>(run) + 1] <= at) run = where.nextRun[static_cast<size_t>(run)];
+      while (where.runs[static_cast<size_t>(run)].to <= at) ++run;
       p = Piece{key, at, n, run, prevKey, count, false, false};
     }
     p.closes = true;
@@ -117,18 +118,26 @@ void Renderer::DrawPiece(const Placement& where, const Piece& p) {
     for (std::size_t j = 0; j < m; ++j) Prefetch(&d.EntNo[batch[j]]);
     for (std::size_t j = 0; j < m; ++j) {
       Visit(d, d.EntNo[batch[j]], [](const auto& ent, auto...) {
-        Prefetch(&ent);
-        Prefetch(reinterpret_cast<const char*>(&ent) + sizeof ent - 1);
+        const char* at = reinterpret_cast<const char*>(&ent);
+        for (std::size_t o = 0; o < sizeof ent; o += 64) Prefetch(at + o);
+        Prefetch(at + sizeof ent - 1);
+      });
+    }
+    // Then the characters of the texts, where they are kept apart.
+    for (std::size_t j = 0; j < m; ++j) {
+      Visit(d, d.EntNo[batch[j]], [](const auto& ent, auto...) {
+        using E = std::decay_t<decltype(ent)>;
+        if constexpr (std::is_same_v<E, TJwwEntText>) Prefetch(ent.st.data());
+        else if constexpr (std::is_same_v<E, TJwwEntDim>) Prefetch(ent.txt.st.data());
       });
     }
     for (std::size_t j = 0; j < m && out_.Ok(); ++j) DrawEntity(drawing_, d.EntNo[batch[j]]);
     m = 0;
   };
-  const auto runs = static_cast<int32_t>(where.nextRun.size());
-  for (int32_t r = p.run; r < runs && where.runStart[static_cast<size_t>(r)] < p.to && out_.Ok();
-       r = where.nextRun[static_cast<size_t>(r)]) {
-    const auto at = static_cast<size_t>(r);
-    const int32_t from = std::max(where.runStart[at], p.from), to = std::min(where.runStart[at + 1], p.to);
+  const int32_t last = where.layerRuns[static_cast<size_t>(p.key) + 1];
+  for (int32_t r = p.run; r < last && where.runs[static_cast<size_t>(r)].from < p.to && out_.Ok(); ++r) {
+    const Placement::Run& run = where.runs[static_cast<size_t>(r)];
+    const int32_t from = std::max(run.from, p.from), to = std::min(run.to, p.to);
     for (int32_t i = from; i < to; ++i) {
       if (!where.Placed(i)) continue;
       batch[m++] = i;
