@@ -23,6 +23,10 @@ StrokeStyle Renderer::Stroke(uint32_t rgb, int32_t ltp, int32_t wid, double minP
   StrokeStyle s;
   s.rgb = rgb;
   s.dash = DashPattern(ltp);
+  if (!highlight_ && wid >= 0 && static_cast<std::size_t>(wid) < kWidths && (minPx == 0 || minPx == 2)) {
+    s.width = widths_[minPx == 2][static_cast<size_t>(wid)];
+    return s;
+  }
   double w = StrokeWidth(wid);
   if (highlight_) minPx = std::max(minPx, 2.0);
   s.width = Px(std::max(w, minPx));
@@ -39,6 +43,11 @@ void Renderer::Scale() {
   gridScale_ = 1;
   for (int i = 0; i < decimals_; ++i) gridScale_ *= 10;
   margin_ = size / 25.0;
+  for (std::size_t m = 0; m < 2; ++m) {
+    for (std::size_t wid = 0; wid < kWidths; ++wid) {
+      widths_[m][wid] = Px(std::max(StrokeWidth(static_cast<int32_t>(wid)), m == 1 ? 2.0 : 0.0));
+    }
+  }
 }
 
 void Renderer::TakeFrame(const Renderer& o) {
@@ -51,6 +60,7 @@ void Renderer::TakeFrame(const Renderer& o) {
   decimals_ = o.decimals_;
   width_ = o.width_;
   height_ = o.height_;
+  widths_ = o.widths_;
 }
 
 void Renderer::Frame(const Box& content, bool caption) {

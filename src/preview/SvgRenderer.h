@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -183,6 +184,10 @@ class Renderer {
   Out out_;
 
   double minX_ = 0, maxY_ = 0, k_ = 1, margin_ = 0, unit_ = 1, gridScale_ = 100;
+  // The stroke widths of the common line widths on the grid, at least 0 and
+  // at least 2 px, from Scale: every entity asks.
+  static constexpr std::size_t kWidths = 256;
+  std::array<std::array<int64_t, kWidths>, 2> widths_{};
   int decimals_ = 2;
   double width_ = 0, height_ = 0;
   bool highlight_ = false;
