@@ -48,7 +48,9 @@ void BM_Render(benchmark::State& state) {
   int64_t bytes = 0;
   for (auto _ : state) {
     CountingSink sink;
-    if (jw::preview::RenderSvg(g, nullptr, {}, sink) != jw::preview::SvgStatus::Ok) state.SkipWithError("render failed");
+    if (jw::preview::RenderSvg(g, nullptr, {}, sink) != jw::preview::SvgStatus::Ok) {
+      state.SkipWithError("render failed");
+    }
     bytes = sink.size;
   }
   sharing = saved;

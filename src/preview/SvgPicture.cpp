@@ -5,8 +5,8 @@
 #include <cmath>
 #include <new>
 #include <string>
-#include <thread>
 #include <string_view>
+#include <thread>
 
 #include "preview/SvgRenderer.h"
 
@@ -129,8 +129,8 @@ void Renderer::Link(Placement& where, Survey& one, Survey& two, int32_t n) {
 SvgStatus Renderer::Run(SvgSummary& summary) {
   const TJGdata& d = *drawing_.g;
   const int32_t n = OrderCount(d);
-  // Pass 1: what has a place, where it is, and which layers each block of
-  // the order list draws into.
+  // Pass 1: what has a place, where it is, the runs of each layer and
+  // where a layer may be cut.
   Scale();
   const Sharing sharing = SharingSettings();
   const bool share = sharing.helper && n >= sharing.minEntities;
@@ -173,7 +173,7 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   // A layer's first piece in the second half began in the first.
   where.cuts = std::move(one.cuts);
   for (Placement::Cut c : two.cuts) {
-    std::int64_t& before = one.held[static_cast<size_t>(c.key)];
+    int64_t& before = one.held[static_cast<size_t>(c.key)];
     c.entities += before;
     before = 0;
     where.cuts.push_back(c);
@@ -181,7 +181,9 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   if (!one.left.empty() || !two.left.empty()) {
     where.leftOut.assign((static_cast<size_t>(n) + 63) / 64, 0);
     for (const std::vector<int32_t>* left : {&one.left, &two.left}) {
-      for (const int32_t i : *left) where.leftOut[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (static_cast<unsigned>(i) & 63);
+      for (const int32_t i : *left) {
+        where.leftOut[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (static_cast<unsigned>(i) & 63);
+      }
     }
   }
 

@@ -1,18 +1,20 @@
 // The drawing's layers in pieces, drawn by the calling thread and a helper.
 // The calling thread writes every piece in order: the first one not yet
-// written it draws straight into the sink when nobody has taken it; the
-// ones ahead either thread draws into one of a few buffers, so that at most
-// kSlots pieces wait in memory.
+// written it draws straight into the sink when nobody has taken it, or when
+// the helper that has lags far behind; the ones ahead either thread draws
+// into one of a few buffers, so that at most kSlots pieces wait in memory.
 #include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstddef>
-#include <limits>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "preview/SvgRenderer.h"
 
@@ -72,8 +74,9 @@ std::vector<Renderer::Piece> Renderer::Pieces(Placement& where, bool shared) con
   std::vector<Piece> pieces;
   const int32_t n = OrderCount(*drawing_.g);
   if (shared) {
-    std::sort(where.cuts.begin(), where.cuts.end(),
-              [](const Placement::Cut& a, const Placement::Cut& b) { return a.key != b.key ? a.key < b.key : a.at < b.at; });
+    std::sort(where.cuts.begin(), where.cuts.end(), [](const Placement::Cut& a, const Placement::Cut& b) {
+      return a.key != b.key ? a.key < b.key : a.at < b.at;
+    });
   }
   std::size_t c = 0;
   int32_t prevKey = -1;
