@@ -66,6 +66,14 @@ void Renderer::Look(int32_t from, int32_t to, bool first, bool share, int32_t pi
   // the list, unknown in the middle.
   std::array<RunEdge, 256> open;
   for (RunEdge& r : open) r.kind = first ? RunEdge::Kind::Closed : RunEdge::Kind::Unknown;
+  // The kind and attributes of each layer's last entity, when they alone
+  // make its run (lines, circles, arcs, points, marks): the next entity
+  // like it goes on in the same run, without working the run out again.
+  struct Plain {
+    int32_t yn = 0, col = 0, ltp = 0, wid = 0;
+    bool operator==(const Plain&) const = default;
+  };
+  std::array<Plain, 256> plain{};
   for (int32_t i = from; i < to; ++i) {
     Box box;
     const TJwwEntAttr* att = nullptr;
@@ -82,6 +90,17 @@ void Renderer::Look(int32_t from, int32_t to, bool first, bool share, int32_t pi
       s.runKey.push_back(static_cast<uint8_t>(key));
     }
     if (share) {
+      const int32_t yn = d.EntNo[i].yn;
+      const bool simple = yn == kEntLine || yn == kEntCirc || yn == kEntArc || yn == kEntPnt || yn == kEntMark;
+      const Plain now = simple ? Plain{yn, att->Col, att->Ltp, att->Wid} : Plain{};
+      Plain& last = plain[static_cast<size_t>(key)];
+      if (simple && now == last) {
+        ++s.held[static_cast<size_t>(key)];
+        ++s.counts[static_cast<size_t>(key)];
+        ++s.drawn;
+        continue;
+      }
+      last = now;
       RunEdge begins, leaves;
       RunEdges(drawing_, d.EntNo[i], begins, leaves);
       RunEdge& before = open[static_cast<size_t>(key)];
