@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "preview/SvgRenderer.h"
@@ -37,14 +36,6 @@ class SlotSink : public SvgSink {
 // A piece is open, taken by a thread drawing it into its slot, done (in
 // its slot), or being written or written by the calling thread.
 enum : uint8_t { kOpen, kTaken, kDone, kWritten };
-
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__)
-  __builtin_prefetch(p);
-#else
-  (void)p;
-#endif
-}
 
 struct Share {
   explicit Share(std::size_t n) : state(n, kOpen) {}
@@ -113,41 +104,14 @@ void Renderer::DrawPiece(const Placement& where, const Piece& p) {
     }
     LayerOpen(g, l);
   }
-  // A layer's entities lie apart in the store: they are drawn a batch at a
-  // time, the batch's records asked for from memory all at once first.
-  std::array<int32_t, 64> batch;
-  std::size_t m = 0;
-  auto drawBatch = [&] {
-    for (std::size_t j = 0; j < m; ++j) Prefetch(&d.EntNo[batch[j]]);
-    for (std::size_t j = 0; j < m; ++j) {
-      Visit(d, d.EntNo[batch[j]], [](const auto& ent, auto...) {
-        const char* at = reinterpret_cast<const char*>(&ent);
-        for (std::size_t o = 0; o < sizeof ent; o += 64) Prefetch(at + o);
-        Prefetch(at + sizeof ent - 1);
-      });
-    }
-    // Then the characters of the texts, where they are kept apart.
-    for (std::size_t j = 0; j < m; ++j) {
-      Visit(d, d.EntNo[batch[j]], [](const auto& ent, auto...) {
-        using E = std::decay_t<decltype(ent)>;
-        if constexpr (std::is_same_v<E, TJwwEntText>) Prefetch(ent.st.data());
-        else if constexpr (std::is_same_v<E, TJwwEntDim>) Prefetch(ent.txt.st.data());
-      });
-    }
-    for (std::size_t j = 0; j < m && out_.Ok(); ++j) DrawEntity(drawing_, d.EntNo[batch[j]]);
-    m = 0;
-  };
   const int32_t last = where.layerRuns[static_cast<size_t>(p.key) + 1];
   for (int32_t r = p.run; r < last && where.runs[static_cast<size_t>(r)].from < p.to && out_.Ok(); ++r) {
     const Placement::Run& run = where.runs[static_cast<size_t>(r)];
     const int32_t from = std::max(run.from, p.from), to = std::min(run.to, p.to);
     for (int32_t i = from; i < to; ++i) {
-      if (!where.Placed(i)) continue;
-      batch[m++] = i;
-      if (m == batch.size()) drawBatch();
+      if (where.Placed(i)) DrawEntity(drawing_, d.EntNo[i]);
     }
   }
-  drawBatch();
   // A cut comes before an entity that opens a run of its own: closing the
   // run here writes what that entity would have written first.
   EndRun();
