@@ -263,8 +263,10 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   }
 
   Frame(content, !caption.empty());
-  const bool helper = share && summary.drawn >= sharing.minEntities && !where.cuts.empty();
-  const std::vector<Piece> pieces = Pieces(where, helper);
+  // Layers are pieces of their own: one cut nowhere is still shared.
+  const bool shared = share && summary.drawn >= sharing.minEntities;
+  const std::vector<Piece> pieces = Pieces(where, shared);
+  const bool helper = shared && pieces.size() > 1;
 
   // Pass 2: the picture.
   out_.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "

@@ -39,7 +39,7 @@ std::string Alone(const TJGdata& d, const TJGdata* answer = nullptr) {
   return Render(d, answer);
 }
 
-// Every kind in four layers with the attributes changing at random: runs
+// Every kind in five layers with the attributes changing at random: runs
 // of one style that continue and that break, texts that draw and blank
 // ones that do not, blocks, solids, dimensions; and one long run of a
 // single style past a path's segment limit.
@@ -97,7 +97,7 @@ TEST_P(SvgPieces, GiveTheBytesOfTheWholeLayers) {
   for (int round = 0; round < 5; ++round) {
     detail::SharedPieces() = 0;
     ASSERT_EQ(Difference(whole, Render(*d, answer.get())), "") << "round " << round;
-    // Many more pieces than the drawing's 32 layers: the cuts were used.
+    // Many more pieces than the drawing's five layers: the cuts were used.
     EXPECT_GT(detail::SharedPieces().load(), 200);
   }
 }
@@ -106,6 +106,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SvgPieces,
                          ::testing::Values(PieceCase{"every_cut", 1}, PieceCase{"every_third_entity", 3},
                                            PieceCase{"some_dozen", 12}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SvgPieces, LayersThatAreNotCutAreSharedWhole) {
+  auto d = Load(Mixed(3000));
+  const std::string whole = Alone(*d);
+  Shared shared({.pieceEntities = std::numeric_limits<int32_t>::max(), .minEntities = 0, .helper = true});
+  detail::SharedPieces() = 0;
+  EXPECT_EQ(Difference(whole, Render(*d)), "");
+  EXPECT_EQ(detail::SharedPieces().load(), 5);
+}
 
 TEST(SvgPieces, EntitiesLeftOutStayOutOfEveryPiece) {
   auto d = Load(Mixed(3000));
