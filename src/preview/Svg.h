@@ -12,7 +12,9 @@
 
 namespace jw::preview {
 
-// Receives the picture in pieces, in order. False stops the rendering.
+// Receives the picture in pieces, in order, always on the thread that
+// called RenderSvg (a large drawing is drawn with the help of a second
+// thread, which never touches the sink). False stops the rendering.
 class SvgSink {
  public:
   virtual ~SvgSink() = default;

@@ -62,19 +62,19 @@ struct Renderer::Draw {
   }
 
   void operator()(const TJwwEntLine& e) {
-    r.StrokeRun(r.Stroke(r.Colour(e.att.Col), e.att.Ltp, e.att.Wid, 0));
+    r.StrokeRun(r.LineStroke(e.att));
     const double p = src.Place(e.att);
     r.Segment(e.x1 * p, e.y1 * p, e.x2 * p, e.y2 * p);
   }
   void operator()(const TJwwEntCircle& e) {
-    r.StrokeRun(r.Stroke(r.Colour(e.att.Col), e.att.Ltp, e.att.Wid, 0));
+    r.StrokeRun(r.LineStroke(e.att));
     const double p = src.Place(e.att);
     Ellipse el{e.cx * p, e.cy * p, e.cr * p, e.cr * p, 0, 0, 360, 0, 0};
     el.Prepare();
     r.EllipsePath(el, true);
   }
   void operator()(const TJwwEntArc& e) {
-    r.StrokeRun(r.Stroke(r.Colour(e.att.Col), e.att.Ltp, e.att.Wid, 0));
+    r.StrokeRun(r.LineStroke(e.att));
     r.EllipsePath(ArcOf(e, src.Place(e.att)), true);
   }
   void operator()(const TJwwEntText& e) { r.Text(e, src); }
@@ -84,7 +84,7 @@ struct Renderer::Draw {
     r.Disc(e.px * p, e.py * p, 1.5);
   }
   void operator()(const TJwwEntMark& e) {
-    r.StrokeRun(r.Stroke(r.Colour(e.att.Col), 1, 0, 0));
+    r.StrokeRun(r.MarkStroke(e.att));
     const double p = src.Place(e.att);
     const double half = std::clamp(4.0 * std::fabs(e.bai), 2.0, 32.0) * r.unit_ / (0.5 * r.k_);
     const double a = Radians(e.ang), c = std::cos(a) * half, s = std::sin(a) * half;
@@ -95,7 +95,7 @@ struct Renderer::Draw {
     r.Segment(x + s, y - c, x - s, y + c);
   }
   void operator()(const TJwwEntDim& e) {
-    r.StrokeRun(r.Stroke(r.Colour(e.lin.att.Col), e.lin.att.Ltp, e.lin.att.Wid, 0));
+    r.StrokeRun(r.LineStroke(e.lin.att));
     const double p = src.Place(e.lin.att);
     r.Segment(e.lin.x1 * p, e.lin.y1 * p, e.lin.x2 * p, e.lin.y2 * p);
     r.Text(e.txt, src);
@@ -127,7 +127,7 @@ struct Renderer::Draw {
     r.out_.Raw("</title></path>\n");
   }
   void operator()(const TJwwEntSld2& e) {
-    r.StrokeRun(r.Stroke(r.SolidColour(e.att, e.Color), 1, e.att.Wid, 2));
+    r.StrokeRun(r.SolidStroke(e.att, e.Color));
     const double p = src.Place(e.att);
     r.Segment(e.x1 * p, e.y1 * p, e.x2 * p, e.y2 * p);
   }
@@ -144,7 +144,7 @@ struct Renderer::Draw {
     const Ellipse el = RoundOf(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, p);
     if (arcOnly) {
       // "se": an arc of the solid's colour, as wide as its line width.
-      r.StrokeRun(r.Stroke(r.SolidColour(e.att, e.Color), 1, e.att.Wid, 2));
+      r.StrokeRun(r.SolidStroke(e.att, e.Color));
       r.EllipsePath(el, true);
       return;
     }
@@ -179,6 +179,53 @@ struct Renderer::Draw {
 
 void Renderer::DrawEntity(const Source& src, const TJwwEntNo& e) {
   Visit(*src.g, e, Draw{*this, src});
+}
+
+// Each kind as Draw begins and ends it.
+struct Renderer::Edges {
+  const Renderer& r;
+  RunEdge& first;
+  RunEdge& last;
+
+  void Stroke(const StrokeStyle& s) {
+    first.kind = RunEdge::Kind::Stroke;
+    first.stroke = s;
+    last = first;
+  }
+  void Fill(uint32_t rgb) {
+    first.kind = RunEdge::Kind::Fill;
+    first.fill = rgb;
+    last = first;
+  }
+
+  void operator()(const TJwwEntLine& e) { Stroke(r.LineStroke(e.att)); }
+  void operator()(const TJwwEntCircle& e) { Stroke(r.LineStroke(e.att)); }
+  void operator()(const TJwwEntArc& e) { Stroke(r.LineStroke(e.att)); }
+  void operator()(const TJwwEntText&) {}
+  void operator()(const TJwwEntPnt& e) { Fill(r.Colour(e.att.Col)); }
+  void operator()(const TJwwEntMark& e) { Stroke(r.MarkStroke(e.att)); }
+  void operator()(const TJwwEntDim& e) {
+    Stroke(r.LineStroke(e.lin.att));
+    last = RunEdge{};  // its text may close the run or not
+  }
+  void operator()(const TJwwEntBlk&) {
+    first.kind = RunEdge::Kind::Closed;
+    last.kind = RunEdge::Kind::Closed;
+  }
+  void operator()(const TJwwEntSld2& e) { Stroke(r.SolidStroke(e.att, e.Color)); }
+  void operator()(const TJwwEntSld3& e) { Fill(r.SolidColour(e.att, e.Color)); }
+  void operator()(const TJwwEntSld4& e) { Fill(r.SolidColour(e.att, e.Color)); }
+  void operator()(const TJwwEntSldC& e, bool arcOnly) {
+    if (arcOnly) Stroke(r.SolidStroke(e.att, e.Color));
+    else Fill(r.SolidColour(e.att, e.Color));
+  }
+  void operator()(const TJwwEntSldD& e) { Fill(r.SolidColour(e.att, e.Color)); }
+};
+
+void Renderer::RunEdges(const Source& src, const TJwwEntNo& e, RunEdge& first, RunEdge& last) const {
+  first = RunEdge{};
+  last = RunEdge{};
+  Visit(*src.g, e, Edges{*this, first, last});
 }
 
 }  // namespace jw::preview::detail

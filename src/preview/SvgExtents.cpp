@@ -78,21 +78,16 @@ struct Bounds {
 
 int32_t OrderCount(const TJGdata& g) { return std::clamp(g.EntN, 0, g.EntNo.Length()); }
 
-int32_t LayerKey(const TJGdata& g, const TJwwEntNo& e) {
-  int32_t key = -1;
-  Visit(g, e, [&key](const auto& ent, auto...) { key = Clamp15(ent.att.LGrp) * 16 + Clamp15(ent.att.Lay); });
-  return key;
-}
-
 TextBox LayOut(const TJwwEntText& t, const Source& src) {
   const double p = src.Place(t.att), ts = src.Scale(t.att.LGrp);
   TextBox b;
   b.x = t.x1 * p;
   b.y = t.y1 * p;
-  b.angle = (t.x2 == 0 && t.y2 == 0) ? 0.0 : std::atan2(t.y2, t.x2) * (180.0 / kPi);
+  b.angle = (t.x2 == 0 && t.y2 == 0) ? 0.0 : Atan2(t.y2, t.x2) * (180.0 / kPi);
   const double r = Radians(b.angle);
-  b.ux = std::cos(r);
-  b.uy = std::sin(r);
+  // Most texts run along the x axis: cos and sin of ±0 are 1 and ±0.
+  b.ux = r == 0 ? 1.0 : std::cos(r);
+  b.uy = r == 0 ? r : std::sin(r);
   const double w = std::fabs(t.mw) * ts, d = t.md * ts;
   double length = 0;
   int32_t chars = 0;

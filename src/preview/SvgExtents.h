@@ -53,10 +53,6 @@ bool Visit(const TJGdata& g, const TJwwEntNo& e, F&& f) {
 // The order entries a store holds, as far as its arrays reach.
 int32_t OrderCount(const TJGdata& g);
 
-// The layer key (group × 16 + layer) of an entity without looking at its
-// geometry; -1 for none.
-int32_t LayerKey(const TJGdata& g, const TJwwEntNo& e);
-
 // A text laid out along its direction: anchor, unit direction, length and
 // height in drawing units.
 struct TextBox {

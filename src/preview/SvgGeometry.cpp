@@ -16,8 +16,8 @@ void Ellipse::AddTo(Box& box) const {
   At(start + sweep, x, y);
   box.Add(x, y);
   // The extremes in x and in y, where the piece reaches them.
-  const double tx = std::atan2(-b * sinK, a * cosK) * (180.0 / kPi);
-  const double ty = std::atan2(b * cosK, a * sinK) * (180.0 / kPi);
+  const double tx = Atan2(-b * sinK, a * cosK) * (180.0 / kPi);
+  const double ty = Atan2(b * cosK, a * sinK) * (180.0 / kPi);
   for (const double t : {tx, tx + 180.0, ty, ty + 180.0}) {
     if (Within(t)) {
       At(t, x, y);

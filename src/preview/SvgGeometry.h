@@ -34,19 +34,45 @@ inline bool Finite(double v) { return std::isfinite(v); }
 // Degrees reduced before the conversion: huge angles stay exact.
 inline double Radians(double deg) { return std::fmod(deg, 360.0) * (kPi / 180.0); }
 
+// What the library gives for the angles most drawings are made of, taken
+// once: atan2 of a nonzero over ±0, and the cosine and sine of half a turn.
+inline const double kQuarterTurn = std::atan2(1.0, 0.0);
+inline const double kCosHalfTurn = std::cos(Radians(180.0)), kSinHalfTurn = std::sin(Radians(180.0));
+
+// atan2, without the call for an angle of ±0 or a quarter turn: the values
+// atan2 itself gives there.
+inline double Atan2(double y, double x) {
+  if (y == 0 && x > 0) return y;
+  if (x == 0 && (y > 0 || y < 0)) return y > 0 ? kQuarterTurn : -kQuarterTurn;
+  return std::atan2(y, x);
+}
+
 // A piece of an ellipse: centre, semi-axes a (along the tilt) and b, tilt,
 // start parameter and signed sweep in degrees (±360: the whole ellipse).
 struct Ellipse {
   double cx, cy, a, b, tilt, start, sweep;
   double cosK, sinK;
+  // Most ellipses are untilted, start at 0 and are whole: cos and sin of
+  // ±0 are 1 and ±0, those of half a turn are known.
   void Prepare() {
     const double k = Radians(tilt);
-    cosK = std::cos(k);
-    sinK = std::sin(k);
+    cosK = k == 0 ? 1.0 : std::cos(k);
+    sinK = k == 0 ? k : std::sin(k);
   }
   void At(double tdeg, double& x, double& y) const {
     const double t = Radians(tdeg);
-    const double u = a * std::cos(t), v = b * std::sin(t);
+    double c, s;
+    if (t == 0) {
+      c = 1.0;
+      s = t;
+    } else if (tdeg == 180.0) {
+      c = kCosHalfTurn;
+      s = kSinHalfTurn;
+    } else {
+      c = std::cos(t);
+      s = std::sin(t);
+    }
+    const double u = a * c, v = b * s;
     x = cx + u * cosK - v * sinK;
     y = cy + u * sinK + v * cosK;
   }

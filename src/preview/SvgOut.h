@@ -22,11 +22,22 @@ class Out {
     if (n_ > 0 && ok_) ok_ = sink_.Put(std::string_view(buf_, n_));
     n_ = 0;
   }
+  // Bytes made elsewhere, after those buffered, without copying them.
+  void Pass(std::string_view s) {
+    Flush();
+    if (ok_ && !s.empty()) ok_ = sink_.Put(s);
+  }
   // Room for k more bytes (k at most kRoom).
   void Room(std::size_t k) {
     if (n_ + k > sizeof buf_) Flush();
   }
   void Raw(std::string_view s) {
+    // Mostly short literals: a copy of known length the compiler inlines.
+    if (s.size() <= sizeof buf_ - n_) {
+      std::memcpy(buf_ + n_, s.data(), s.size());
+      n_ += s.size();
+      return;
+    }
     while (!s.empty()) {
       Room(std::min(s.size(), kRoom));
       const std::size_t k = std::min(s.size(), sizeof buf_ - n_);

@@ -1,6 +1,8 @@
 // The documented tables: colours, line types and widths as the picture draws
 // them (jwcx svg --help lists them from here).
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <optional>
 
 #include "jw/JwwColours.h"
@@ -27,6 +29,17 @@ int32_t HostColour(int32_t code) {
 }
 
 uint32_t DrawColour(int32_t code) {
+  // Every entity asks: the codes a file holds, looked up once.
+  static constexpr auto kTable = [] {
+    std::array<uint32_t, 128> t{};
+    for (int32_t c = 0; c < 128; ++c) {
+      const std::optional<TJwwColour> rgb = StandardColour(c);
+      t[static_cast<size_t>(c)] = rgb ? static_cast<uint32_t>((rgb->r << 16) | (rgb->g << 8) | rgb->b)
+                                      : kFallback[static_cast<uint32_t>(c) % 8];
+    }
+    return t;
+  }();
+  if (code >= 0 && code < 128) return kTable[static_cast<size_t>(code)];
   const int32_t rgb = HostColour(code);
   if (rgb >= 0) return static_cast<uint32_t>(rgb);
   return kFallback[static_cast<uint32_t>(code) % 8];

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "preview/SvgRenderer.h"
 
@@ -58,60 +60,150 @@ void Renderer::LayerOpen(int32_t g, int32_t l) {
   }
 }
 
-int32_t Renderer::Placed(const Source& src, const TJwwEntNo& e) const {
-  Box box;
-  const TJwwEntAttr* att = nullptr;
-  if (!Measure(src, e, box, att) || !box.Usable()) return -1;
-  return Clamp15(att->LGrp) * 16 + Clamp15(att->Lay);
+void Renderer::Look(int32_t from, int32_t to, bool first, bool share, int32_t pieceEntities, Survey& s) const {
+  const TJGdata& d = *drawing_.g;
+  // The run each layer has open so far, in file order: none at the start of
+  // the list, unknown in the middle.
+  std::array<RunEdge, 256> open;
+  for (RunEdge& r : open) r.kind = first ? RunEdge::Kind::Closed : RunEdge::Kind::Unknown;
+  // The kind and attributes of each layer's last entity, when they alone
+  // make its run (lines, circles, arcs, points, marks): the next entity
+  // like it goes on in the same run, without working the run out again.
+  struct Plain {
+    int32_t yn = 0, col = 0, ltp = 0, wid = 0;
+    bool operator==(const Plain&) const = default;
+  };
+  std::array<Plain, 256> plain{};
+  for (int32_t i = from; i < to; ++i) {
+    Box box;
+    const TJwwEntAttr* att = nullptr;
+    const bool known = Measure(drawing_, d.EntNo[i], box, att);
+    if (!known || !box.Usable()) {
+      s.left.push_back(i);
+      if (known) ++s.leftOut;
+      continue;
+    }
+    s.content.Add(box);
+    const int32_t key = Clamp15(att->LGrp) * 16 + Clamp15(att->Lay);
+    if (s.runKey.empty() || s.runKey.back() != key) {
+      s.runStart.push_back(i);
+      s.runKey.push_back(static_cast<uint8_t>(key));
+    }
+    if (share) {
+      const int32_t yn = d.EntNo[i].yn;
+      const bool simple = yn == kEntLine || yn == kEntCirc || yn == kEntArc || yn == kEntPnt || yn == kEntMark;
+      const Plain now = simple ? Plain{yn, att->Col, att->Ltp, att->Wid} : Plain{};
+      Plain& last = plain[static_cast<size_t>(key)];
+      if (simple && now == last) {
+        ++s.held[static_cast<size_t>(key)];
+        ++s.counts[static_cast<size_t>(key)];
+        ++s.drawn;
+        continue;
+      }
+      last = now;
+      RunEdge begins, leaves;
+      RunEdges(drawing_, d.EntNo[i], begins, leaves);
+      RunEdge& before = open[static_cast<size_t>(key)];
+      const bool opensRun = begins.kind == RunEdge::Kind::Stroke || begins.kind == RunEdge::Kind::Fill;
+      const bool cut = begins.kind == RunEdge::Kind::Closed ||
+                       (opensRun && before.kind != RunEdge::Kind::Unknown && !begins.Same(before));
+      before = leaves;
+      int64_t& held = s.held[static_cast<size_t>(key)];
+      if (cut && held >= pieceEntities) {
+        s.cuts.push_back({key, i, held});
+        held = 0;
+      }
+      ++held;
+    }
+    ++s.counts[static_cast<size_t>(key)];
+    ++s.drawn;
+  }
 }
 
-void Renderer::Layers(const std::vector<LayerMask>& masks, const std::array<int64_t, 256>& counts) {
-  const TJGdata& d = *drawing_.g;
-  const int32_t n = OrderCount(d);
-  int32_t openGroup = -1;
-  for (int32_t key = 0; key < 256 && out_.Ok(); ++key) {
-    if (counts[static_cast<size_t>(key)] == 0) continue;
-    const int32_t g = key >> 4, l = key & 15;
-    if (g != openGroup) {
-      if (openGroup >= 0) out_.Raw("</g>\n");
-      LayerOpen(g, -1);
-      openGroup = g;
-    }
-    LayerOpen(g, l);
-    for (std::size_t blk = 0; blk < masks.size() && out_.Ok(); ++blk) {
-      if (!masks[blk].Has(key)) continue;
-      const int32_t from = static_cast<int32_t>(blk) * kMaskBlock, to = std::min(n, from + kMaskBlock);
-      for (int32_t i = from; i < to; ++i) {
-        if (LayerKey(d, d.EntNo[i]) == key && Placed(drawing_, d.EntNo[i]) == key) DrawEntity(drawing_, d.EntNo[i]);
-      }
-    }
-    EndRun();
-    out_.Raw("</g>\n");
+void Renderer::Link(Placement& where, Survey& one, Survey& two, int32_t n) {
+  // The second half's runs go on from the first's; the first run holds the
+  // entries left out before it.
+  const std::size_t skip = !one.runKey.empty() && !two.runKey.empty() && one.runKey.back() == two.runKey.front();
+  const std::size_t ones = one.runKey.size(), runs = ones + two.runKey.size() - skip;
+  auto key = [&](std::size_t r) { return r < ones ? one.runKey[r] : two.runKey[r - ones + skip]; };
+  auto start = [&](std::size_t r) {
+    return r == 0 ? 0 : r == runs ? n : r < ones ? one.runStart[r] : two.runStart[r - ones + skip];
+  };
+  std::array<int32_t, 257>& at = where.layerRuns;
+  at.fill(0);
+  for (std::size_t r = 0; r < runs; ++r) ++at[key(r) + 1u];
+  for (std::size_t k = 0; k < 256; ++k) at[k + 1] += at[k];
+  where.runs.resize(runs);
+  std::array<int32_t, 256> next;
+  std::copy(at.begin(), at.end() - 1, next.begin());
+  for (std::size_t r = 0; r < runs; ++r) {
+    where.runs[static_cast<size_t>(next[key(r)]++)] = {start(r), start(r + 1)};
   }
-  if (openGroup >= 0) out_.Raw("</g>\n");
+  for (Survey* s : {&one, &two}) {
+    std::vector<int32_t>().swap(s->runStart);
+    std::vector<uint8_t>().swap(s->runKey);
+  }
 }
 
 SvgStatus Renderer::Run(SvgSummary& summary) {
   const TJGdata& d = *drawing_.g;
   const int32_t n = OrderCount(d);
-  // Pass 1: what has a place, where it is, and which layers each block of
-  // the order list draws into.
-  std::vector<LayerMask> masks(static_cast<size_t>((n + kMaskBlock - 1) / kMaskBlock));
-  std::array<int64_t, 256> counts{};
-  Box content;
-  for (int32_t i = 0; i < n; ++i) {
-    Box box;
-    const TJwwEntAttr* att = nullptr;
-    if (!Measure(drawing_, d.EntNo[i], box, att)) continue;
-    if (!box.Usable()) {
-      ++summary.leftOut;
-      continue;
+  // Pass 1: what has a place, where it is, the runs of each layer and
+  // where a layer may be cut.
+  Scale();
+  const Sharing sharing = SharingSettings();
+  const bool share = sharing.helper && n >= sharing.minEntities;
+  // Two halves, the second on a helper when it can be had.
+  const int32_t mid = share ? n / 128 * 64 : n;
+  Survey one, two;
+  bool twoFailed = false;
+  std::thread second;
+  if (mid < n) {
+    try {
+      second = std::thread([&] {
+        try {
+          Look(mid, n, false, share, sharing.pieceEntities, two);
+        } catch (...) {
+          twoFailed = true;
+        }
+      });
+    } catch (...) {
+      // No helper: the calling thread looks at both halves.
     }
-    content.Add(box);
-    const int32_t key = Clamp15(att->LGrp) * 16 + Clamp15(att->Lay);
-    masks[static_cast<size_t>(i / kMaskBlock)].Set(key);
-    ++counts[static_cast<size_t>(key)];
-    ++summary.drawn;
+  }
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } join{second};
+  Look(0, mid, true, share, sharing.pieceEntities, one);
+  if (second.joinable()) second.join();
+  else if (mid < n) Look(mid, n, false, share, sharing.pieceEntities, two);
+  if (twoFailed) throw std::bad_alloc();
+
+  Placement where;
+  Box content = one.content;
+  content.Add(two.content);
+  summary.drawn = one.drawn + two.drawn;
+  summary.leftOut = one.leftOut + two.leftOut;
+  for (std::size_t k = 0; k < 256; ++k) where.counts[k] = one.counts[k] + two.counts[k];
+  Link(where, one, two, n);
+  // A layer's first piece in the second half began in the first.
+  where.cuts = std::move(one.cuts);
+  for (Placement::Cut c : two.cuts) {
+    int64_t& before = one.held[static_cast<size_t>(c.key)];
+    c.entities += before;
+    before = 0;
+    where.cuts.push_back(c);
+  }
+  if (!one.left.empty() || !two.left.empty()) {
+    where.leftOut.assign((static_cast<size_t>(n) + 63) / 64, 0);
+    for (const std::vector<int32_t>* left : {&one.left, &two.left}) {
+      for (const int32_t i : *left) {
+        where.leftOut[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (static_cast<unsigned>(i) & 63);
+      }
+    }
   }
 
   const int32_t an = answer_.g ? OrderCount(*answer_.g) : 0;
@@ -171,6 +263,10 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   }
 
   Frame(content, !caption.empty());
+  // Layers are pieces of their own: one cut nowhere is still shared.
+  const bool shared = share && summary.drawn >= sharing.minEntities;
+  const std::vector<Piece> pieces = Pieces(where, shared);
+  const bool helper = shared && pieces.size() > 1;
 
   // Pass 2: the picture.
   out_.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
@@ -207,7 +303,7 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
   }
 
   out_.Raw("<g id=\"drawing\" fill=\"none\" stroke-linejoin=\"round\">\n");
-  Layers(masks, counts);
+  if (!Layers(where, pieces, helper)) return SvgStatus::OutOfMemory;
   out_.Raw("</g>\n");
 
   if (answer_.g) {

@@ -23,13 +23,17 @@ StrokeStyle Renderer::Stroke(uint32_t rgb, int32_t ltp, int32_t wid, double minP
   StrokeStyle s;
   s.rgb = rgb;
   s.dash = DashPattern(ltp);
+  if (!highlight_ && wid >= 0 && static_cast<std::size_t>(wid) < kWidths && (minPx == 0 || minPx == 2)) {
+    s.width = widths_[minPx == 2][static_cast<size_t>(wid)];
+    return s;
+  }
   double w = StrokeWidth(wid);
   if (highlight_) minPx = std::max(minPx, 2.0);
   s.width = Px(std::max(w, minPx));
   return s;
 }
 
-void Renderer::Frame(const Box& content, bool caption) {
+void Renderer::Scale() {
   const int32_t size = std::clamp(options_.size, SvgOptions::kMinSize, SvgOptions::kMaxSize);
   unit_ = size / 1000.0;
   // Numbers keep a hundred-thousandth of the picture: 0.01 px at 1000 px.
@@ -39,7 +43,28 @@ void Renderer::Frame(const Box& content, bool caption) {
   gridScale_ = 1;
   for (int i = 0; i < decimals_; ++i) gridScale_ *= 10;
   margin_ = size / 25.0;
+  for (std::size_t m = 0; m < 2; ++m) {
+    for (std::size_t wid = 0; wid < kWidths; ++wid) {
+      widths_[m][wid] = Px(std::max(StrokeWidth(static_cast<int32_t>(wid)), m == 1 ? 2.0 : 0.0));
+    }
+  }
+}
 
+void Renderer::TakeFrame(const Renderer& o) {
+  minX_ = o.minX_;
+  maxY_ = o.maxY_;
+  k_ = o.k_;
+  margin_ = o.margin_;
+  unit_ = o.unit_;
+  gridScale_ = o.gridScale_;
+  decimals_ = o.decimals_;
+  width_ = o.width_;
+  height_ = o.height_;
+  widths_ = o.widths_;
+}
+
+void Renderer::Frame(const Box& content, bool caption) {
+  const int32_t size = std::clamp(options_.size, SvgOptions::kMinSize, SvgOptions::kMaxSize);
   Box b = content;
   if (b.Empty()) b.Add(0, 0);
   // Halves throughout: the extents of a file may reach the largest doubles.
