@@ -172,13 +172,19 @@ const AheadItem* NumbersAhead::At(int32_t k) {
     }
     cv_.notify_all();
     reading_ = c;
-    own_ = false;
+    own_ = c == mine_;
     std::size_t next = claimed_.load();
     while (next <= c && !own_) own_ = claimed_.compare_exchange_weak(next, c + 1);
     if (!own_) {
       // The printer has it, or is on it.
       std::unique_lock<std::mutex> lock(m_);
-      cv_.wait(lock, [&] { return slots_[c % kSlots].chunk == c || ended_; });
+      if (slots_[c % kSlots].chunk != c && !ended_) {
+        // It is behind: the next chunk is the sender's own, so that the
+        // printer never sets the pace alone.
+        std::size_t after = c + 1;
+        if (claimed_.compare_exchange_strong(after, c + 2)) mine_ = c + 1;
+        cv_.wait(lock, [&] { return slots_[c % kSlots].chunk == c || ended_; });
+      }
       own_ = slots_[c % kSlots].chunk != c;
     }
   }

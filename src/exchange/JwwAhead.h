@@ -84,6 +84,7 @@ class NumbersAhead {
   // The sender's side: the chunk it is in, and whether it prints it itself.
   std::size_t reading_ = kNone;
   bool own_ = false;
+  std::size_t mine_ = kNone;  // a chunk the sender took ahead for itself
   std::thread thread_;
 };
 
