@@ -36,6 +36,16 @@ class StringSink : public SvgSink {
   int pieces = 0;
 };
 
+// Refuses every piece: a picture that cannot be written.
+class FailingSink : public SvgSink {
+ public:
+  bool Put(std::string_view) override {
+    ++calls;
+    return false;
+  }
+  int calls = 0;
+};
+
 inline std::string Render(const TJGdata& drawing, const TJGdata* answer = nullptr, SvgOptions options = {},
                           SvgSummary* summary = nullptr) {
   StringSink sink;

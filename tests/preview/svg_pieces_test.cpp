@@ -124,15 +124,6 @@ TEST(SvgPieces, EntitiesLeftOutStayOutOfEveryPiece) {
   EXPECT_EQ(Difference(whole, Render(*d)), "");
 }
 
-class FailingSink : public SvgSink {
- public:
-  bool Put(std::string_view) override {
-    ++calls;
-    return false;
-  }
-  int calls = 0;
-};
-
 TEST(SvgPieces, ASinkThatFailsStopsBothThreads) {
   auto d = Load(Mixed(20000));
   Shared shared({.pieceEntities = 8, .minEntities = 0, .helper = true});

@@ -277,15 +277,6 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"huge_text", "hch 1e300 1 1 1 1 1 1 1 1 1\r\nch 0 0 1 0 \"x\r\n", "<text "}),
     [](const auto& param) { return std::string(param.param.name); });
 
-class FailingSink : public SvgSink {
- public:
-  bool Put(std::string_view) override {
-    ++calls;
-    return false;
-  }
-  int calls = 0;
-};
-
 TEST(SvgText, ASinkThatFailsStopsTheRendering) {
   std::string big;
   for (int i = 0; i < 20000; ++i) big += "0 0 " + std::to_string(i) + " 1\r\n";
