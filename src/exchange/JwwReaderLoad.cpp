@@ -295,6 +295,26 @@ class BatchRing {
 
 struct Stopped {};
 
+// Every field of a batch read as a real. Done once the batch is split, not
+// line by line: a line's text, read back right after it was written, would
+// wait for its stores to land.
+void ReadNumbers(Batch& b, const char16_t* text) {
+  b.numbers.resize(b.ends.size());
+  for (const Batch::Line& line : b.lines) {
+    const char16_t* const t = text + line.text;
+    const uint32_t* const ends = b.ends.data() + line.ends;
+    NumberResult<double>* const out = b.numbers.data() + line.ends;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(line.n); ++k) {
+      const uint32_t from = k == 0 ? 0 : ends[k - 1], end = ends[k];
+#if defined(__x86_64__) || defined(_M_X64)
+      // QuickReal reads the 16 units that end with the field.
+      if (line.text + end >= 16 && QuickReal(t + from, end - from, out[k])) continue;
+#endif
+      out[k] = ReadFloat(std::u16string_view(t + from, end - from));
+    }
+  }
+}
+
 }  // namespace
 
 std::atomic<bool> threadStartFails{false};
@@ -319,23 +339,11 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
         split.base_ = 0;
         read = split.SplitFile(f, [&] {
           const auto n = static_cast<std::size_t>(split.n_);
-#if defined(__x86_64__) || defined(_M_X64)
-          // Units before the line that may be read with it (QuickReal).
-          const std::size_t before = split.base_;
-#endif
-          for (std::size_t k = 0; k < n; ++k) {
-            b->ends.push_back(split.ends_[k]);
-            const uint32_t from = k == 0 ? 0 : split.ends_[k - 1], end = split.ends_[k];
-            NumberResult<double> value;
-#if defined(__x86_64__) || defined(_M_X64)
-            if (before + end < 16 || !QuickReal(split.text_ + from, end - from, value))
-#endif
-              value = ReadFloat(std::u16string_view(split.text_ + from, end - from));
-            b->numbers.push_back(value);
-          }
+          for (std::size_t k = 0; k < n; ++k) b->ends.push_back(split.ends_[k]);
           b->lines.push_back({split.base_, b->ends.size() - n, split.n_});
           split.base_ += split.ends_[n - 1];
           if (split.base_ < BatchRing::kUnits) return;
+          ReadNumbers(*b, split.buf_.data());
           std::swap(split.buf_, b->text);
           b->encoding = split.encoding_;
           r->Queue(b);
@@ -357,6 +365,14 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       if (reader) {
         std::swap(reader->buf_, b->text);
         b->encoding = reader->encoding_;
+        try {
+          ReadNumbers(*b, b->text.data());
+        } catch (...) {
+          // No numbers, no lines: what came before stays, and the load has
+          // run out of memory.
+          b->lines.clear();
+          read = ReadStatus::OutOfMemory;
+        }
       }
       b->last = true;
       b->status = read;
