@@ -2,6 +2,7 @@
 // classification and every record's effect on TJGdata. jwcx lint drives the
 // same reader with a TJwwReadNotes attached, so both always agree.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,6 +65,27 @@ class TJwwReader {
   // split on a second thread while this one interprets (without notes, and
   // when the thread starts); the result is the same either way.
   ReadStatus LoadFile(const std::u16string& fn);
+  // Loads fn as LoadFile does and sends what S_Init() and then
+  // S_EntAll(overrides[0], ..., overrides[7]) would send after the whole
+  // load, Escape polls included, into the answer file `answer` as
+  // StreamTempFile(answer) does; CommitStreamedAnswer then writes it. But
+  // the entities go a batch at a time while the file is read: each batch is
+  // sent, then forgotten, so a large file never fills the store and takes
+  // far less memory and time. For a fresh object whose entities are needed
+  // no more than once. Afterwards the store is empty and everything else is
+  // as after that load and send.
+  // sent tells whether it went this way. When it is false, nothing is
+  // written and the caller loads into a fresh object and sends the ordinary
+  // way, which also reports what is wrong: the load failed (the status
+  // says how); answer would be written directly or in place rather than
+  // replaced at the end, which must not happen before the whole file is
+  // read (a device, a pipe, a folder that takes no new files; nothing was
+  // loaded then); or the file changes, after its first entities were sent, a
+  // setting their lines depend on (the host's colours, its first width
+  // record, ...), and the object holds part of it. Running out of memory
+  // fails the object (TJGdata::Failed), as S_EntAll does.
+  ReadStatus LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
+                                const std::array<int32_t, 8>& overrides, bool& sent);
   // Files from this size on are loaded on two threads.
   static constexpr std::uint64_t kThreadedBytes = std::uint64_t{4} << 20;
   // Whether the last LoadFile split the file on a second thread (false when

@@ -18,6 +18,14 @@ ReadStatus TJwwReader::LoadFile(const std::u16string& fn) {
   return ReadStatus::OutOfMemory;
 }
 
+ReadStatus TJwwReader::LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
+                                          const std::array<int32_t, 8>& overrides, bool& sent) {
+  sent = false;
+  if (core_ != nullptr) return core_->LoadFileAndSendAll(fn, answer, overrides, sent);
+  TJGdata::Steps::MarkFailed(g_);
+  return ReadStatus::OutOfMemory;
+}
+
 ReadStatus TJwwReader::LoadBytes(std::string_view bytes) {
   if (core_ != nullptr) return core_->LoadBytes(bytes);
   TJGdata::Steps::MarkFailed(g_);

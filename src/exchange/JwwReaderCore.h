@@ -2,6 +2,7 @@
 // and the records, which the reader's own files define.
 #pragma once
 #include <array>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,9 @@ class TJwwReader::Core {
   TextEncoding Encoding() const { return encoding_; }
   int64_t LineCount() const { return lines_; }
   bool LoadedOnTwoThreads() const { return threaded_; }
+  // JwwSendWhileLoading.cpp: a LoadFile that sends each batch it stores.
+  ReadStatus LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
+                                const std::array<int32_t, 8>& overrides, bool& sent);
 
  private:
   template <class Ch, bool kBreaks>
@@ -72,6 +76,8 @@ class TJwwReader::Core {
   void FillText(TJwwEntText& t, int32_t no);
   std::u16string JoinName() const;
 
+  // Called whenever a threaded load has interpreted a batch.
+  std::function<void()> afterBatch_;
   TJGdata& g_;
   TJwwReadNotes* notes_;
   const TJwwReader* owner_;

@@ -408,6 +408,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
     const bool last = b->last;
     status = b->status;
     ring->Free(b);
+    if (afterBatch_) afterBatch_();
     if (last) break;
   }
   // The fields are the splitter's own again.

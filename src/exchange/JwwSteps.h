@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "jw/JwwGaibu.h"
 
@@ -15,6 +16,9 @@ struct TJGdata::Steps {
   // ---- core ----
   // Out of memory: the object fails (Failed). Never allocates.
   static void MarkFailed(TJGdata& g) noexcept;
+  // Trades the working state for another: a load and a send that take turns
+  // each keep their own.
+  static void SwapWorkState(TJGdata& g, TJwwWorkState& w) noexcept { std::swap(g.w_, w); }
   static void AddEntNo(TJGdata& g, int32_t yn, int32_t no);
   static void GetWorkAttr(const TJGdata& g, TJwwEntAttr& att);
   // Counts one more entry of an array and returns the new entry's index,
@@ -53,6 +57,10 @@ struct TJGdata::Steps {
   static int32_t ColToRGB(const TJGdata& g, int32_t code);
 
   // ---- the answer being streamed (JwwStream.cpp) ----
+  // StreamTempFile; replaceOnly as AtomicFileWriter::Open takes it.
+  static bool OpenAnswerStream(TJGdata& g, const std::u16string& fn, bool replaceOnly);
+  // Drops the stream and all of the answer: nothing is written.
+  static void CloseAnswerStream(TJGdata& g) noexcept;
   // Hands the completed entries to the stream and forgets them.
   static void HandOffAnswer(TJGdata& g);
   static void RestartAnswerStream(TJGdata& g);

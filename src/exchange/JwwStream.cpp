@@ -9,13 +9,24 @@
 
 namespace jw {
 
-bool TJGdata::StreamTempFile(const std::u16string& fn) {
+bool TJGdata::StreamTempFile(const std::u16string& fn) { return Steps::OpenAnswerStream(*this, fn, false); }
+
+bool TJGdata::Steps::OpenAnswerStream(TJGdata& g, const std::u16string& fn, bool replaceOnly) try {
   auto stream = std::make_unique<AnswerStream>();
   stream->path = fn;
-  if (!stream->writer.Open(fn)) return false;
+  stream->replaceOnly = replaceOnly;
+  if (!stream->writer.Open(fn, replaceOnly)) return false;
   // What the buffer holds already goes first, at the next hand-off.
-  stream_ = std::move(stream);
+  g.stream_ = std::move(stream);
   return true;
+} catch (...) {
+  return false;  // no memory for the stream: nothing was opened
+}
+
+void TJGdata::Steps::CloseAnswerStream(TJGdata& g) noexcept {
+  g.stream_.reset();
+  g.t_MemN = 0;
+  g.t_Mem.text_.SetLength(0);
 }
 
 void TJGdata::Steps::HandOffAnswer(TJGdata& g) {
@@ -33,13 +44,21 @@ void TJGdata::Steps::RestartAnswerStream(TJGdata& g) {
   AnswerStream& s = *g.stream_;
   s.writer.Abandon();
   s.any = false;
-  s.ok = s.writer.Open(s.path);
+  s.ok = s.writer.Open(s.path, s.replaceOnly);
 }
 
-bool TJGdata::CommitStreamedAnswer() {
+bool TJGdata::CommitStreamedAnswer() try {
   if (!stream_) return false;
+  if (failed_) {
+    stream_.reset();  // nothing of a partial answer may reach the file
+    return false;
+  }
   const std::u16string path = stream_->path;
   return Steps::SaveStreamed(*this, path, false);
+} catch (...) {
+  stream_.reset();
+  Steps::MarkFailed(*this);
+  return false;
 }
 
 bool TJGdata::Steps::SaveStreamed(TJGdata& g, const std::u16string& fn, bool deleteOnFailure) {

@@ -15,6 +15,7 @@ struct TJGdata::AnswerStream {
 
   std::u16string path;
   AtomicFileWriter writer;
+  bool replaceOnly = false;  // never written directly or in place
   bool ok = true;  // every hand-off was written
   bool any = false;  // some line was handed off
 };

@@ -34,7 +34,9 @@ class AtomicFileWriter {
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   // Starts writing path. False, with nothing created, when it cannot.
-  bool Open(const std::u16string& path);
+  // replaceOnly: through a temporary file or not at all; false, with the
+  // target untouched, where it would be written directly or in place.
+  bool Open(const std::u16string& path, bool replaceOnly = false);
   // Appends bytes. After a failure every later call fails and Commit does too.
   bool Write(std::string_view bytes);
   // Makes the written bytes the target's content. False when any step

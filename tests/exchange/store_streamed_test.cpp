@@ -19,6 +19,7 @@ namespace {
 
 using jw::TJGdata;
 using store_test::EscapeKey;
+using store_test::Utf16le;
 
 using Fill = std::function<void(TJGdata&)>;
 
@@ -64,16 +65,6 @@ Answers BothWays(const jwtest::ScratchDir& dir, const Fill& fill, int escapeAt =
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"held.txt", "one.txt", "streamed.txt"}))
       << "a temporary file was left";
   return a;
-}
-
-std::string Utf16le(const std::string& utf8WithMark) {
-  const std::u16string u = jw::Utf8ToUtf16(utf8WithMark.substr(3));
-  std::string out = "\xFF\xFE";
-  for (char16_t c : u) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>(c >> 8));
-  }
-  return out;
 }
 
 // S_EntAll's overrides, in its order: layer group, layer, colour, line

@@ -23,6 +23,17 @@ inline std::vector<std::string> Take(jw::TJGdata& g) {
   return out;
 }
 
+// A UTF-8 text that starts with its byte-order mark, as UTF-16LE with its own.
+inline std::string Utf16le(const std::string& utf8WithMark) {
+  const std::u16string u = jw::Utf8ToUtf16(utf8WithMark.substr(3));
+  std::string out = "\xFF\xFE";
+  for (char16_t c : u) {
+    out.push_back(static_cast<char>(c & 0xFF));
+    out.push_back(static_cast<char>(c >> 8));
+  }
+  return out;
+}
+
 // Stands in for the Escape key: counts polls and reports the key held down
 // from poll number `downAt` on (1-based; 0 = never).
 class EscapeKey {

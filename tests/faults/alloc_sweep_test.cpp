@@ -5,6 +5,7 @@
 // once memory has run out, never written at all.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -232,6 +233,51 @@ TEST_F(AllocSweep, AppendsAndReemissionThenSave) {
     g.S_Init();
     Appends(g);
   });
+}
+
+// Sending while loading under every fault: the answer is the whole one, or
+// nothing is written and the target keeps its bytes; a run that declined
+// (no memory for the answer stream) leaves the target alone too.
+TEST_F(AllocSweep, SendWhileLoading) {
+  const auto target = dir_ / "JWC_TEMP.TXT";
+  const std::u16string path = jwtest::U16(target);
+  const std::array<int32_t, 8> none{-1, -1, -1, -1, -1, -1, -1, 0};
+  std::string expected;
+  {
+    TJGdata clean;
+    bool sent = false;
+    ASSERT_EQ(jw::TJwwReader(clean).LoadFileAndSendAll(hostPath_, path, none, sent), ReadStatus::Ok);
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(clean.CommitStreamedAnswer());
+    expected = jwtest::ReadBytes(target);
+  }
+  jwtest::WriteBytes(target, kPrevious);
+  std::optional<TJGdata> g;
+  ReadStatus status = ReadStatus::Ok;
+  bool sent = false, committed = false;
+  int64_t written = 0;
+  faults::Sweep(
+      [&] {
+        g.emplace();
+        status = jw::TJwwReader(*g).LoadFileAndSendAll(hostPath_, path, none, sent);
+        committed = sent && g->CommitStreamedAnswer();
+      },
+      [&](bool hit, int64_t n, faults::Mode mode) {
+        const std::string now = jwtest::ReadBytes(target);
+        if (committed) {
+          ++written;
+          EXPECT_FALSE(g->Failed()) << Where(hit, n, mode);
+          EXPECT_TRUE(now == expected) << Where(hit, n, mode);
+        } else {
+          EXPECT_TRUE(hit) << Where(hit, n, mode);
+          EXPECT_TRUE(status == ReadStatus::OutOfMemory || g->Failed() || !sent) << Where(hit, n, mode);
+          EXPECT_EQ(now, kPrevious) << Where(hit, n, mode);
+        }
+        EXPECT_EQ(Entries(), std::vector<std::string>{"JWC_TEMP.TXT"}) << Where(hit, n, mode);
+        g.reset();
+        jwtest::WriteBytes(target, kPrevious);
+      });
+  EXPECT_GT(written, 0);
 }
 
 TEST_F(AllocSweep, DataInitClearsTheFailure) {

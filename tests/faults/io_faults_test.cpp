@@ -108,4 +108,52 @@ TEST(WriteFault, SaveTempFileDeletesTheHostsFile) {
   EXPECT_TRUE(dir.Entries().empty());
 }
 
+// Sending while loading: a read failing part way, after batches were sent,
+// writes nothing; the answer keeps its old bytes and no temporary file stays.
+TEST(ReadFault, SendingWhileLoadingWritesNothing) {
+  const NoFaults reset;
+  const jwtest::ScratchDir dir;
+  const std::string large = gen::ExchangeFile(150000, false);
+  jwtest::WriteBytes(dir / "in.txt", large);
+  jwtest::WriteBytes(dir / "answer.txt", "old");
+  for (const uint64_t k : {uint64_t{0}, large.size() / 2, large.size() - 1}) {
+    SCOPED_TRACE("fault at " + std::to_string(k));
+    jw::SetReadFaultAfter(k);
+    jw::TJGdata g;
+    bool sent = true;
+    const ReadStatus status = jw::TJwwReader(g).LoadFileAndSendAll(
+        jwtest::U16(dir / "in.txt"), jwtest::U16(dir / "answer.txt"), {-1, -1, -1, -1, -1, -1, -1, 0}, sent);
+    jw::SetReadFaultAfter(UINT64_MAX);
+    EXPECT_EQ(status, ReadStatus::ReadError);
+    EXPECT_FALSE(sent);
+    EXPECT_FALSE(g.CommitStreamedAnswer());
+    EXPECT_EQ(jwtest::ReadBytes(dir / "answer.txt"), "old");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"answer.txt", "in.txt"}));
+  }
+}
+
+// A file that is its own answer, in a folder that takes no new files: the
+// answer could only be rewritten in place, which would cut the file before it
+// is read. Sending while loading declines before reading, and the file is
+// untouched.
+TEST(WriteFault, SendingWhileLoadingNeverRewritesInPlace) {
+  const jwtest::ScratchDir dir;
+  const std::string file = jwtest::FixtureBytes("store/roundtrip.txt");
+  jwtest::WriteBytes(dir / "JWC_TEMP.TXT", file);
+  const std::string lock = "chattr +i '" + dir.path().string() + "' 2>/dev/null";
+  const std::string unlock = "chattr -i '" + dir.path().string() + "'";
+  if (std::system(lock.c_str()) != 0) GTEST_SKIP() << "cannot mark a folder immutable here";
+  jw::TJGdata g;
+  jw::TJwwReader reader(g);
+  bool sent = true;
+  const std::u16string path = jwtest::U16(dir / "JWC_TEMP.TXT");
+  const ReadStatus status = reader.LoadFileAndSendAll(path, path, {-1, -1, -1, -1, -1, -1, -1, 0}, sent);
+  const std::string after = jwtest::ReadBytes(dir / "JWC_TEMP.TXT");
+  EXPECT_EQ(std::system(unlock.c_str()), 0);
+  EXPECT_EQ(status, ReadStatus::Ok);
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(reader.LineCount(), 0);
+  EXPECT_TRUE(after == file) << "the file was cut before it was read";
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // jwcx reemit: load an exchange file and send every stored entity back as
 // commands, optionally with overrides, into an answer file.
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -167,12 +168,19 @@ void Say(const std::string& line) { std::fputs(("jwcx reemit: " + line).c_str(),
 // Counts the Escape polls of the bulk operations to show how far they are.
 // It never reports the key: a console tool is stopped with Ctrl+C, and the
 // key's global state would abort on a press meant for another window.
+// Without a count of polls to come, it shows the entities sent so far.
 class SendProgress {
  public:
-  SendProgress(bool show, int64_t polls) : show_(show), polls_(polls > 0 ? polls : 1) {}
+  SendProgress(bool show, int64_t polls) : show_(show), polls_(polls) {}
   bool Poll() {
     if (!show_) return false;
     ++done_;
+    if (polls_ <= 0) {
+      // A poll comes before every hundredth entity.
+      const int64_t sent = (done_ - 1) * 100;
+      if (sent > 0 && sent % kProgressEntities == 0) Say("sending: " + IntText(sent) + " entities\r");
+      return false;
+    }
     const int percent = static_cast<int>(done_ * 100 / polls_);
     if (percent != shown_ && percent <= 100) {
       shown_ = percent;
@@ -188,6 +196,18 @@ class SendProgress {
   int shown_ = -1;
 };
 
+// Progress goes with the Escape hook, and the hook with the send, whatever
+// happens on the way.
+class ProgressHook {
+ public:
+  explicit ProgressHook(SendProgress& progress) {
+    jw::SetEscapeHook([&progress] { return progress.Poll(); });
+  }
+  ~ProgressHook() { jw::SetEscapeHook(nullptr); }
+  ProgressHook(const ProgressHook&) = delete;
+  ProgressHook& operator=(const ProgressHook&) = delete;
+};
+
 // Whether the file may hold more than kProgressEntities entities: an entity
 // line takes at least 7 bytes ("pt 0 0" and its line break).
 bool LooksLarge(const std::string& path) {
@@ -195,15 +215,49 @@ bool LooksLarge(const std::string& path) {
   return f.Open(ToPath(path)) == jw::ReadStatus::Ok && f.SizeHint() > 7 * static_cast<uint64_t>(kProgressEntities);
 }
 
-}  // namespace
+using Clock = std::chrono::steady_clock;
 
-int ReemitCommand(const Args& args) {
-  Options opt;
-  if (const int rc = ParseArgs(args, opt); rc >= 0) return rc;
+// The sent answer to its file.
+int Commit(jw::TJGdata& data, const Options& opt, bool show) {
+  const auto t0 = Clock::now();
+  if (show) Say("writing " + opt.answer + "\n");
+  if (!data.CommitStreamedAnswer())
+    return data.Failed() ? OutOfMemory() : Fail("reemit", opt.answer, kWriteFailure, kExitNotWritten);
+  NoteOutput();
+  // The answer is written: a progress line that cannot be made is left out.
+  try {
+    if (show) Say("wrote " + opt.answer + " (" + Seconds(Clock::now() - t0) + ")\n");
+  } catch (...) {
+  }
+  return kExitDone;
+}
 
-  const bool terminal = StderrIsTerminal();
-  using Clock = std::chrono::steady_clock;
+// Each batch of entities is sent as soon as it is read: the store never
+// holds the whole file. -1 when the file goes the ordinary way instead.
+int ReemitWhileLoading(const Options& opt, bool large) {
+  if (large) Say("loading and sending " + opt.exchange + "\n");
+  const auto t0 = Clock::now();
+  jw::TJGdata data;
+  SendProgress progress(large, 0);
+  bool sent = false;
+  jw::ReadStatus read;
+  {
+    const ProgressHook hook(progress);
+    const std::array<int32_t, 8> v{opt.value[0], opt.value[1], opt.value[2], opt.value[3],
+                                   opt.value[4], opt.value[5], opt.value[6], opt.value[7]};
+    read = jw::TJwwReader(data).LoadFileAndSendAll(ToPath(opt.exchange), ToPath(opt.answer), v, sent);
+  }
+  if (read != jw::ReadStatus::Ok) return Fail("reemit", opt.exchange, ReadFailure(read), kExitRefused);
+  if (!sent) return -1;
+  if (data.Failed()) return OutOfMemory();
+  if (large) Say("sent (" + Seconds(Clock::now() - t0) + ")\n");
+  return Commit(data, opt, large);
+}
 
+// Loads the whole file, then sends it: the curves are sent after
+// everything else, and a target written as it goes sees nothing of a file
+// that fails to load.
+int ReemitLoaded(const Options& opt, bool terminal) {
   // Loaded as the tool loads it, a block at a time: the file's bytes are
   // never all held beside the store and the answer.
   if (terminal && LooksLarge(opt.exchange)) Say("loading " + opt.exchange + "\n");
@@ -227,33 +281,32 @@ int ReemitCommand(const Args& args) {
       if (data.EntLine[i].CrvNo > highest) highest = data.EntLine[i].CrvNo;
     polls += highest;
   }
-  SendProgress progress(show, polls);
-  // The hook goes with progress, whatever happens on the way.
-  struct Unhook {
-    ~Unhook() { jw::SetEscapeHook(nullptr); }
-  } unhook;
-  jw::SetEscapeHook([&progress] { return progress.Poll(); });
-
+  SendProgress progress(show, polls > 0 ? polls : 1);
   t0 = Clock::now();
-  const int32_t* v = opt.value;
-  if (opt.polylines)
-    data.S_EntAllp(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-  else
-    data.S_EntAll(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  {
+    const ProgressHook hook(progress);
+    const int32_t* v = opt.value;
+    if (opt.polylines)
+      data.S_EntAllp(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    else
+      data.S_EntAll(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  }
   if (data.Failed()) return OutOfMemory();
   if (show) Say("sent (" + Seconds(Clock::now() - t0) + ")\n");
+  return Commit(data, opt, show);
+}
 
-  t0 = Clock::now();
-  if (show) Say("writing " + opt.answer + "\n");
-  if (!data.CommitStreamedAnswer())
-    return data.Failed() ? OutOfMemory() : Fail("reemit", opt.answer, kWriteFailure, kExitNotWritten);
-  NoteOutput();
-  // The answer is written: a progress line that cannot be made is left out.
-  try {
-    if (show) Say("wrote " + opt.answer + " (" + Seconds(Clock::now() - t0) + ")\n");
-  } catch (...) {
+}  // namespace
+
+int ReemitCommand(const Args& args) {
+  Options opt;
+  if (const int rc = ParseArgs(args, opt); rc >= 0) return rc;
+  const bool terminal = StderrIsTerminal();
+  // A device or a pipe would see the lines of a file that then fails to load.
+  if (!opt.polylines && !WrittenDirectly(opt.answer)) {
+    if (const int rc = ReemitWhileLoading(opt, terminal && LooksLarge(opt.exchange)); rc >= 0) return rc;
   }
-  return kExitDone;
+  return ReemitLoaded(opt, terminal);
 }
 
 }  // namespace jwcx

@@ -199,7 +199,7 @@ void AtomicFileWriter::SetReplaceHook(std::function<void(const std::u16string&)>
   if (impl_) impl_->hook = std::move(hook);
 }
 
-bool AtomicFileWriter::Open(const std::u16string& path) {
+bool AtomicFileWriter::Open(const std::u16string& path, bool replaceOnly) {
   Abandon();
   try {
     if (!impl_) impl_ = std::make_unique<Impl>();
@@ -211,7 +211,7 @@ bool AtomicFileWriter::Open(const std::u16string& path) {
     w.tmp.clear();
     if (!ToNativePath(path, w.target)) return false;
     if (const int own = OwnDescriptor(w.target); own >= 0) {
-      if (::fcntl(own, F_GETFD) < 0) return false;
+      if (replaceOnly || ::fcntl(own, F_GETFD) < 0) return false;
       w.fd = own;
       w.ownsFd = false;
       w.mode = Mode::Direct;
@@ -228,6 +228,7 @@ bool AtomicFileWriter::Open(const std::u16string& path) {
     w.exists = ::stat(w.target.c_str(), &st) == 0;
     if (w.exists && S_ISDIR(st.st_mode)) return false;
     if (w.exists && !S_ISREG(st.st_mode)) {
+      if (replaceOnly) return false;
       // A device or a FIFO has nothing to replace and nothing may be made
       // beside it. A FIFO waits here for its reader, as with a shell's
       // redirection.
@@ -249,7 +250,7 @@ bool AtomicFileWriter::Open(const std::u16string& path) {
     w.tmp.clear();
     // Only a folder that refuses new files falls back: after a full disk,
     // truncating the target would lose it.
-    if (!w.exists || !IsRefusal(why)) return false;
+    if (replaceOnly || !w.exists || !IsRefusal(why)) return false;
     w.fd = OpenInPlace(w.target);
     if (w.fd < 0) return false;
     w.mode = Mode::InPlace;

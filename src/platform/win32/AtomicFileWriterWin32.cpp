@@ -136,7 +136,7 @@ void AtomicFileWriter::SetReplaceHook(std::function<void(const std::u16string&)>
   if (impl_) impl_->hook = std::move(hook);
 }
 
-bool AtomicFileWriter::Open(const std::u16string& path) {
+bool AtomicFileWriter::Open(const std::u16string& path, bool replaceOnly) {
   Abandon();
   try {
     if (!impl_) impl_ = std::make_unique<Impl>();
@@ -148,6 +148,10 @@ bool AtomicFileWriter::Open(const std::u16string& path) {
     if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
     w.target = path;
     if (HANDLE dev = OpenIfNotDiskFile(path); dev != INVALID_HANDLE_VALUE) {
+      if (replaceOnly) {
+        ::CloseHandle(dev);
+        return false;
+      }
       w.h = dev;
       w.mode = Mode::Direct;
       return true;
@@ -163,7 +167,7 @@ bool AtomicFileWriter::Open(const std::u16string& path) {
     }
     // Only a folder that refuses new files falls back: after a full disk,
     // truncating the target would lose it.
-    if (!w.exists || why != ERROR_ACCESS_DENIED) return false;
+    if (replaceOnly || !w.exists || why != ERROR_ACCESS_DENIED) return false;
     w.h = OpenInPlace(path);
     if (w.h == INVALID_HANDLE_VALUE) return false;
     w.mode = Mode::InPlace;

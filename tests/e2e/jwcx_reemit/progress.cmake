@@ -1,5 +1,7 @@
 # A file of more than 100,000 entities shows its phases on a terminal and
-# stays silent without one; the answer is the same either way.
+# stays silent without one; the answer is the same either way. Sent while it
+# loads, it counts the entities sent; loaded whole first (with polylines), it
+# counts the entities loaded and then the sending in percent.
 cmake_minimum_required(VERSION 3.25)
 find_program(SCRIPT script)
 if(NOT SCRIPT)
@@ -17,15 +19,26 @@ if(NOT rc EQUAL 0 OR NOT stderr STREQUAL "")
   message(FATAL_ERROR "without a terminal: exit ${rc}, stderr '${stderr}'")
 endif()
 
-execute_process(COMMAND ${SCRIPT} -qec "'${PROGRAM}' reemit '${WORK}/big.txt' '${WORK}/shown.txt'" /dev/null
-                RESULT_VARIABLE rc OUTPUT_VARIABLE terminal)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "on a terminal: exit ${rc}\n${terminal}")
-endif()
-foreach(phase "loading " "loaded 100001 entities" "sending 100%" "sent " "writing " "wrote ")
-  if(NOT terminal MATCHES "${phase}")
-    message(FATAL_ERROR "no '${phase}' on the terminal:\n${terminal}")
+foreach(way "while loading" "polylines")
+  if(way STREQUAL "polylines")
+    set(option "--polylines ")
+    set(out "${WORK}/shown-polylines.txt")
+    set(phases "loading " "loaded 100001 entities" "sending 100%" "sent " "writing " "wrote ")
+  else()
+    set(option "")
+    set(out "${WORK}/shown.txt")
+    set(phases "loading and sending " "sending: 100000 entities" "sent " "writing " "wrote ")
   endif()
+  execute_process(COMMAND ${SCRIPT} -qec "'${PROGRAM}' reemit ${option}'${WORK}/big.txt' '${out}'" /dev/null
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE terminal)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${way}, on a terminal: exit ${rc}\n${terminal}")
+  endif()
+  foreach(phase IN LISTS phases)
+    if(NOT terminal MATCHES "${phase}")
+      message(FATAL_ERROR "${way}: no '${phase}' on the terminal:\n${terminal}")
+    endif()
+  endforeach()
 endforeach()
 
 file(READ "${WORK}/quiet.txt" quiet HEX)

@@ -1,0 +1,148 @@
+// Loading and sending in turns: each batch of entities the loader stores is
+// sent as S_EntAll would send it after the whole load, then forgotten. The
+// store stays the size of a batch, in memory already touched, instead of
+// growing to the whole file.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "exchange/JwwReaderCore.h"
+#include "exchange/JwwReemitAccess.h"
+#include "exchange/JwwSteps.h"
+#include "jw/Platform.h"
+
+namespace jw {
+
+namespace {
+
+template <class T>
+void Forget(TJwwArray<T>& arr, int32_t& count) noexcept {
+  arr.SetLength(0);
+  count = 0;
+}
+
+void ForgetStore(TJGdata& g) noexcept {
+  Forget(g.EntNo, g.EntN);
+  Forget(g.EntLine, g.EntLineN);
+  Forget(g.EntCirc, g.EntCircN);
+  Forget(g.EntArc, g.EntArcN);
+  Forget(g.EntText, g.EntTextN);
+  Forget(g.EntPnt, g.EntPntN);
+  Forget(g.EntMark, g.EntMarkN);
+  Forget(g.EntDim, g.EntDimN);
+  Forget(g.EntBlk, g.EntBlkN);
+  Forget(g.EntSld2, g.EntSld2N);
+  Forget(g.EntSld3, g.EntSld3N);
+  Forget(g.EntSld4, g.EntSld4N);
+  Forget(g.EntSldC, g.EntSldCN);
+  Forget(g.EntSldE, g.EntSldEN);
+  Forget(g.EntSldO, g.EntSldON);
+  Forget(g.EntSldG, g.EntSldGN);
+}
+
+// What an entity's lines depend on besides the entity and the working state.
+// The host writes all of it before its first entity; a file that changes it
+// later cannot be sent a batch at a time, since S_EntAll sends every entity
+// with the values the whole file leaves.
+struct SendSettings {
+  bool mojiCode, zusun, widF;
+  int32_t col, ltp, wid, mjs, mjsC;
+  double mjsW, mjsH, mjsD;
+  std::u16string font;
+  std::array<int32_t, 357> rgb;
+
+  explicit SendSettings(const TJGdata& g)
+      : mojiCode(g.MojiCode), zusun(g.Zusun), widF(g.WidF), col(g.CurCol), ltp(g.CurLtp), wid(g.CurWid),
+        mjs(g.CurMjs), mjsC(g.CurMjsC), mjsW(g.CurMjsW), mjsH(g.CurMjsH), mjsD(g.CurMjsD), font(g.CurFont),
+        rgb(g.RGB) {}
+  bool operator==(const SendSettings&) const = default;
+};
+
+}  // namespace
+
+ReadStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
+                                                const std::array<int32_t, 8>& v, bool& sent) try {
+  sent = false;
+  TJGdata& g = g_;
+  if (g.Failed()) return ReadStatus::OutOfMemory;
+  // Written directly or in place, the answer would be cut before the file
+  // was read, and the file may be the answer itself.
+  if (!TJGdata::Steps::OpenAnswerStream(g, answer, true)) return ReadStatus::Ok;
+  const TJwwOverrides o{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+  TJwwWorkState sending;  // as S_Init leaves it: every attribute is sent anew
+  std::optional<SendSettings> settings;  // as the first lines were sent with
+  int64_t first = 0;  // the stored entries' first position in the whole file's order
+  bool aborted = false, changed = false;
+  // The send's working state in place of the load's, for as long as it sends.
+  struct SendingTurn {
+    TJGdata& g;
+    TJwwWorkState& other;
+    SendingTurn(TJGdata& data, TJwwWorkState& sendingState) : g(data), other(sendingState) {
+      TJGdata::Steps::SwapWorkState(g, other);
+    }
+    ~SendingTurn() { TJGdata::Steps::SwapWorkState(g, other); }
+    SendingTurn(const SendingTurn&) = delete;
+    SendingTurn& operator=(const SendingTurn&) = delete;
+  };
+
+  const auto sendStored = [&](bool last) {
+    const int32_t total = g.EntNo.Clamp(g.EntN);
+    try {
+      if (!g.Failed() && !changed && !aborted && (total > 0 || last)) {
+        if (!settings) {
+          settings.emplace(g);
+          const SendingTurn turn(g, sending);
+          if (g.Zusun) TJGdata::Steps::SendAscii(g, "bz");
+        } else if (!(SendSettings(g) == *settings)) {
+          changed = true;
+        }
+        if (!changed) {
+          const SendingTurn turn(g, sending);
+          for (int32_t i = 0; i < total && !g.Failed(); ++i) {
+            if ((first + i) % 100 == 0 && EscapePressed()) {
+              g.StopJwwGaibu();
+              aborted = true;
+              break;
+            }
+            TJwwReemitAccess::Dispatch(g, g.EntNo[i], o);
+          }
+        }
+      }
+    } catch (...) {
+      TJGdata::Steps::MarkFailed(g);
+    }
+    first += total;
+    ForgetStore(g);
+  };
+
+  afterBatch_ = [&] { sendStored(false); };
+  const ReadStatus status = LoadFile(fn);
+  afterBatch_ = nullptr;
+  if (status == ReadStatus::Ok) sendStored(true);
+  if (status != ReadStatus::Ok || changed) {
+    TJGdata::Steps::CloseAnswerStream(g);
+    return status;
+  }
+  {
+    const SendingTurn turn(g, sending);
+    g.S_LGrp(g.CurLGrp);
+    g.S_Lay(g.CurLay);
+  }
+  // The load's marks and brackets stay, as S_Init keeps them.
+  sending.IPNo = g.w_.IPNo;
+  sending.Attr = g.w_.Attr;
+  sending.CrvNo = g.w_.CrvNo;
+  sending.CrvFl = g.w_.CrvFl;
+  sending.DimFl = g.w_.DimFl;
+  TJGdata::Steps::SwapWorkState(g, sending);
+  sent = true;
+  return status;
+} catch (...) {  // no memory for the send's working state
+  afterBatch_ = nullptr;
+  TJGdata::Steps::CloseAnswerStream(g_);
+  TJGdata::Steps::MarkFailed(g_);
+  return ReadStatus::OutOfMemory;
+}
+
+}  // namespace jw

@@ -1,0 +1,220 @@
+// Sending each batch of entities while the file loads (LoadFileAndSendAll)
+// against the ordinary way, the whole file loaded and then S_EntAll: the same
+// answer bytes, the same Escape polls and the same working state after, for
+// large files of every kind, every encoding, the overrides and an abort at
+// several points. Where batches cannot give the same answer, it declines and
+// writes nothing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "exchange/JwwReaderInternal.h"
+#include "gen_exchange.h"
+#include "jw/JwwGaibu.h"
+#include "jw/JwwReader.h"
+#include "store_support.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using jw::ReadStatus;
+using jw::TJGdata;
+using Overrides = std::array<int32_t, 8>;
+using store_test::EscapeKey;
+
+constexpr Overrides kNone{-1, -1, -1, -1, -1, -1, -1, 0};
+
+// The working state as text, to compare it whole.
+std::string StateText(const jw::TJwwWorkState& w) {
+  std::string s;
+  for (const bool b : {w.FlgLGrp, w.FlgLay, w.FlgCol, w.FlgLtp, w.FlgWid, w.FlgMjs, w.FlgMbs, w.FlgFont, w.FlgPCol,
+                       w.FlgSCol, w.CrvFl, w.DimFl})
+    s += b ? '1' : '0';
+  for (const int32_t v : {w.IPNo, w.LGrp, w.Lay, w.Col, w.Ltp, w.Wid, w.Mjs, w.MjsC, w.Mbs, w.Attr, w.CrvNo, w.PtCol,
+                          w.SlCol})
+    s.append(1, ' ').append(std::to_string(v));
+  for (const double v : {w.MjsW, w.MjsH, w.MjsD}) s.append(1, ' ').append(std::to_string(v));
+  return s.append(1, ' ').append(jw::Utf16ToUtf8(w.Font));
+}
+
+struct Outcome {
+  ReadStatus status = ReadStatus::Ok;
+  bool sent = true;
+  std::string answer;  // empty when no file was written
+  std::string state;
+  int polls = 0;
+};
+
+// The whole file loaded, then sent.
+Outcome Ordinary(const std::filesystem::path& file, const std::filesystem::path& answer, const Overrides& o,
+                 int escapeAt) {
+  Outcome r;
+  TJGdata g;
+  const EscapeKey key(escapeAt);
+  r.status = jw::TJwwReader(g).LoadFile(jwtest::U16(file));
+  g.S_Init();
+  EXPECT_TRUE(g.StreamTempFile(jwtest::U16(answer)));
+  g.S_EntAll(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
+  EXPECT_FALSE(g.Failed());
+  EXPECT_TRUE(g.CommitStreamedAnswer());
+  r.answer = jwtest::ReadBytes(answer);
+  r.state = StateText(g.WorkState());
+  r.polls = key.polls();
+  return r;
+}
+
+Outcome WhileLoading(const std::filesystem::path& file, const std::filesystem::path& answer, const Overrides& o,
+                     int escapeAt) {
+  Outcome r;
+  TJGdata g;
+  const EscapeKey key(escapeAt);
+  r.status = jw::TJwwReader(g).LoadFileAndSendAll(jwtest::U16(file), jwtest::U16(answer), o, r.sent);
+  EXPECT_FALSE(g.Failed());
+  if (r.sent) {
+    EXPECT_EQ(g.EntN, 0) << "the store was not forgotten";
+    EXPECT_TRUE(g.CommitStreamedAnswer());
+    r.answer = jwtest::ReadBytes(answer);
+  }
+  r.state = StateText(g.WorkState());
+  r.polls = key.polls();
+  return r;
+}
+
+std::string WithHeaderLine(const std::string& file, const std::string& line) {
+  const std::size_t first = file.find("\r\n") + 2;
+  return file.substr(0, first) + line + "\r\n" + file.substr(first);
+}
+
+struct Case {
+  const char* name;
+  std::string file;
+  Overrides over;
+};
+
+TEST(SendWhileLoading, SameAnswerAsTheWholeLoadThenSent) {
+  const std::string plan = gen::ExchangeFile(120000, false);
+  ASSERT_GE(plan.size(), jw::TJwwReader::kThreadedBytes) << "the batches come from the threaded load";
+  const Case cases[] = {
+      {"UTF-8", plan, kNone},
+      {"CP932", gen::ExchangeFile(120000, true), kNone},
+      {"UTF-16", store_test::Utf16le(gen::ExchangeFile(70000, false, 5)), kNone},
+      {"site plan", gen::ExchangeFile(90000, false, 7, gen::kSite), kNone},
+      {"polylines sent in place", gen::PolylineFile(25000, false), kNone},
+      {"overrides", plan, {3, 4, 5, 2, 1, 6, 1, 0x102030}},
+      {"overrides with solid colour", gen::ExchangeFile(120000, true), {20, -1, 10, -1, 2, -1, 0, 0xABCDEF}},
+      {"paper size record", WithHeaderLine(plan, "bz"), kNone},
+      {"one batch", jwtest::FixtureBytes("store/roundtrip.txt"), kNone},
+      {"no entities", "\xEF\xBB\xBFhk 0\r\nlg2\r\nly3\r\nlc4\r\n", kNone},
+      {"empty", "", kNone},
+  };
+  jwtest::ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    jwtest::WriteBytes(dir / "in.txt", c.file);
+    const Outcome want = Ordinary(dir / "in.txt", dir / "want.txt", c.over, 0);
+    const Outcome got = WhileLoading(dir / "in.txt", dir / "got.txt", c.over, 0);
+    EXPECT_EQ(got.status, ReadStatus::Ok);
+    EXPECT_TRUE(got.sent);
+    EXPECT_TRUE(got.answer == want.answer) << got.answer.size() << " bytes sent while loading, " << want.answer.size()
+                                           << " after the whole load";
+    EXPECT_EQ(got.state, want.state);
+    EXPECT_EQ(got.polls, want.polls);
+  }
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"got.txt", "in.txt", "want.txt"})) << "a temporary file was left";
+}
+
+TEST(SendWhileLoading, OnOneThreadTheWholeFileIsOneBatch) {
+  jwtest::ScratchDir dir;
+  jwtest::WriteBytes(dir / "in.txt", gen::ExchangeFile(120000, false));
+  const Outcome want = Ordinary(dir / "in.txt", dir / "want.txt", kNone, 0);
+  jw::threadStartFails = true;
+  const Outcome got = WhileLoading(dir / "in.txt", dir / "got.txt", kNone, 0);
+  jw::threadStartFails = false;
+  EXPECT_TRUE(got.sent);
+  EXPECT_TRUE(got.answer == want.answer);
+}
+
+// The Escape key polled every 100 entities, over the whole file: an abort in
+// the first batch or many batches on leaves the closing lines only, as the
+// ordinary way does.
+TEST(SendWhileLoading, AnEscapeAbortIsTheOrdinaryOne) {
+  jwtest::ScratchDir dir;
+  jwtest::WriteBytes(dir / "in.txt", gen::ExchangeFile(120000, false));
+  for (const int at : {1, 2, 150, 900, 1199}) {
+    SCOPED_TRACE("escape at poll " + std::to_string(at));
+    const Outcome want = Ordinary(dir / "in.txt", dir / "want.txt", kNone, at);
+    const Outcome got = WhileLoading(dir / "in.txt", dir / "got.txt", kNone, at);
+    EXPECT_TRUE(got.sent);
+    EXPECT_LT(want.answer.size(), 64u) << "the abort left more than the closing lines";
+    EXPECT_EQ(got.answer, want.answer);
+    EXPECT_EQ(got.state, want.state);
+  }
+}
+
+// The first width record after many batches were sent: every line before it
+// would have gone without its width. It declines, writes nothing, and the
+// ordinary way gives the answer.
+TEST(SendWhileLoading, ASettingChangedAfterTheFirstBatchesDeclines) {
+  std::string file = "lg0\r\nly0\r\nlc1\r\nlt1\r\n";
+  for (int i = 0; i < 400000; ++i) file += std::to_string(i % 1000) + " 0 1 " + std::to_string(i % 7) + "\r\n";
+  file += "lw2\r\n5 5 6 6\r\n";
+  ASSERT_GE(file.size(), jw::TJwwReader::kThreadedBytes);
+  jwtest::ScratchDir dir;
+  jwtest::WriteBytes(dir / "in.txt", file);
+  jwtest::WriteBytes(dir / "answer.txt", "old");
+  const Outcome got = WhileLoading(dir / "in.txt", dir / "answer.txt", kNone, 0);
+  EXPECT_EQ(got.status, ReadStatus::Ok);
+  EXPECT_FALSE(got.sent);
+  EXPECT_TRUE(jwtest::ReadBytes(dir / "answer.txt") == "old") << "the answer was written";
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"answer.txt", "in.txt"})) << "a temporary file was left";
+  const Outcome want = Ordinary(dir / "in.txt", dir / "answer.txt", kNone, 0);
+  EXPECT_NE(want.answer.find("\r\nlw"), std::string::npos) << "the width record changed nothing before it";
+}
+
+TEST(SendWhileLoading, AFailedLoadWritesNothing) {
+  jwtest::ScratchDir dir;
+  jwtest::WriteBytes(dir / "answer.txt", "old");
+  const Outcome got = WhileLoading(dir / "missing.txt", dir / "answer.txt", kNone, 0);
+  EXPECT_EQ(got.status, ReadStatus::Missing);
+  EXPECT_FALSE(got.sent);
+  EXPECT_EQ(jwtest::ReadBytes(dir / "answer.txt"), "old");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"answer.txt"});
+}
+
+// The file may be its own answer, as the host's file is: it is replaced only
+// once it has been read.
+TEST(SendWhileLoading, TheFileAsItsOwnAnswer) {
+  jwtest::ScratchDir dir;
+  const std::string file = gen::ExchangeFile(120000, true);
+  jwtest::WriteBytes(dir / "in.txt", file);
+  const Outcome want = Ordinary(dir / "in.txt", dir / "want.txt", kNone, 0);
+  const Outcome got = WhileLoading(dir / "in.txt", dir / "in.txt", kNone, 0);
+  EXPECT_TRUE(got.sent);
+  EXPECT_TRUE(got.answer == want.answer);
+}
+
+// An answer that would be written as it comes, not replaced at the end, is
+// not opened, and nothing is loaded: the ordinary way takes it.
+TEST(SendWhileLoading, AnAnswerNotReplacedAtTheEndDeclinesBeforeLoading) {
+  jwtest::ScratchDir dir;
+  jwtest::WriteBytes(dir / "in.txt", jwtest::FixtureBytes("store/roundtrip.txt"));
+  std::vector<std::filesystem::path> targets = {dir.path()};  // a folder cannot be replaced either
+#ifndef _WIN32
+  targets.push_back("/dev/null");
+#endif
+  for (const auto& target : targets) {
+    SCOPED_TRACE(target.string());
+    TJGdata g;
+    jw::TJwwReader reader(g);
+    bool sent = true;
+    EXPECT_EQ(reader.LoadFileAndSendAll(jwtest::U16(dir / "in.txt"), jwtest::U16(target), kNone, sent),
+              ReadStatus::Ok);
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(reader.LineCount(), 0);
+    EXPECT_FALSE(g.CommitStreamedAnswer()) << "an answer stream was left open";
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.txt"});
+}
+
+}  // namespace
