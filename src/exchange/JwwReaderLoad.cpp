@@ -220,6 +220,7 @@ struct Batch {
   std::vector<NumberResult<double>> numbers;
   std::vector<Line> lines;
   TextEncoding encoding = TextEncoding::Ansi;
+  bool numbersRead = false;  // numbers holds every field read as a real
   bool last = false;
   ReadStatus status = ReadStatus::Ok;
 };
@@ -247,7 +248,13 @@ class BatchRing {
     b->ends.clear();
     b->numbers.clear();
     b->lines.clear();
+    b->numbersRead = false;
     return b;
+  }
+  // Whether batches wait to be interpreted: the interpreter is the slower.
+  bool Waiting() {
+    const std::lock_guard<std::mutex> lock(m_);
+    return count_ != 0;
   }
   void Queue(Batch* b) {
     {
@@ -313,6 +320,7 @@ void ReadNumbers(Batch& b, const char16_t* text) {
       out[k] = ReadFloat(std::u16string_view(t + from, end - from));
     }
   }
+  b.numbersRead = true;
 }
 
 }  // namespace
@@ -343,7 +351,8 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
           b->lines.push_back({split.base_, b->ends.size() - n, split.n_});
           split.base_ += split.ends_[n - 1];
           if (split.base_ < BatchRing::kUnits) return;
-          ReadNumbers(*b, split.buf_.data());
+          // Whichever side is the slower leaves the numbers to the other.
+          if (r->Waiting()) ReadNumbers(*b, split.buf_.data());
           std::swap(split.buf_, b->text);
           b->encoding = split.encoding_;
           r->Queue(b);
@@ -365,13 +374,15 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       if (reader) {
         std::swap(reader->buf_, b->text);
         b->encoding = reader->encoding_;
-        try {
-          ReadNumbers(*b, b->text.data());
-        } catch (...) {
-          // No numbers, no lines: what came before stays, and the load has
-          // run out of memory.
-          b->lines.clear();
-          read = ReadStatus::OutOfMemory;
+        if (r->Waiting()) {
+          try {
+            ReadNumbers(*b, b->text.data());
+          } catch (...) {
+            // No numbers, no lines: what came before stays, and the load has
+            // run out of memory.
+            b->lines.clear();
+            read = ReadStatus::OutOfMemory;
+          }
         }
       }
       b->last = true;
@@ -393,6 +404,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
   } join{*ring, splitter};
   for (;;) {
     Batch* b = ring->TakeQueued();
+    if (!b->numbersRead) ReadNumbers(*b, b->text.data());
     if (lines_ == 0) {
       encoding_ = b->encoding;
       g_.MojiCode = encoding_ == TextEncoding::Utf8;
@@ -407,8 +419,8 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
     }
     const bool last = b->last;
     status = b->status;
-    ring->Free(b);
     if (afterBatch_) afterBatch_();
+    ring->Free(b);
     if (last) break;
   }
   // The fields are the splitter's own again.
