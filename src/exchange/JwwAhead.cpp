@@ -19,7 +19,7 @@ bool AheadItem::Matches(std::initializer_list<double> values) const {
 
 bool NumbersAhead::Start(int32_t count, const int32_t* positions, std::size_t stride) noexcept {
   static_assert(kText >= std::size_t{kItems} * 8 * writer::kNumberRoom, "a chunk's text holds eight numbers an entry");
-  if (aheadStartFails || count <= 0) return false;
+  if (!kPrintsAhead || aheadStartFails || count <= 0) return false;
   total_ = count;
   chunks_ = (static_cast<std::size_t>(count) + kItems - 1) / kItems;
   positions_ = positions;

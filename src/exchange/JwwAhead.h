@@ -30,6 +30,16 @@ struct AheadItem {
 // by the sender around each entry on its own thread.
 extern thread_local const AheadItem* tAhead;
 
+// Whether a printing thread is ever started. Not on Windows: under Wine a
+// fault sweep that fails allocations on both threads hung once in a bulk
+// send, and a command the host waits for must never hang; sending there
+// prints every number on the sending thread, as before.
+#ifdef _WIN32
+inline constexpr bool kPrintsAhead = false;
+#else
+inline constexpr bool kPrintsAhead = true;
+#endif
+
 class NumbersAhead {
  public:
   // Bulk sends shorter than this print their own numbers: a thread would

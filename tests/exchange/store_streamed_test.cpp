@@ -104,7 +104,11 @@ TEST(StreamedAnswer, SameBytesAsTheAnswerHeldWholeAndPrintedOnOneThread) {
         g.S_EntAll(o.lgrp, o.lay, o.col, o.ltp, o.wid, o.tcol, o.mbs, o.scol);
     });
     ASSERT_GT(a.held.size(), 2u << 20) << c.name << ": too small to be handed off";
-    EXPECT_GT(a.printedAhead, 0) << c.name << ": no number was printed ahead";
+    if (jw::detail::kPrintsAhead) {
+      EXPECT_GT(a.printedAhead, 0) << c.name << ": no number was printed ahead";
+    } else {
+      EXPECT_EQ(a.printedAhead, 0) << c.name;
+    }
     EXPECT_TRUE(a.held == a.streamed) << c.name << ": " << a.held.size() << " bytes held, " << a.streamed.size()
                                       << " streamed";
     EXPECT_TRUE(a.held == a.oneThread) << c.name << ": " << a.held.size() << " bytes with numbers printed ahead, "
