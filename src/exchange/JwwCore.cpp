@@ -5,7 +5,6 @@
 
 #include "jw/JwwGaibu.h"
 #include "exchange/JwwAhead.h"
-#include "exchange/JwwSource.h"
 #include "exchange/JwwAppend.h"
 #include "exchange/JwwStream.h"
 #include "exchange/JwwWriterText.h"
@@ -208,14 +207,6 @@ void TJGdata::Steps::SendText(TJGdata& g, std::string_view prefix, std::u16strin
 }
 
 void TJGdata::Steps::SendNumbers(TJGdata& g, std::string_view key, std::initializer_list<double> values) {
-  if (const detail::SourceLine* line = detail::tSource) {
-    std::size_t length = 0;
-    if (const int32_t first = detail::EchoFrom(*line, values, length); first >= 0) {
-      char* p = writer::PutAscii(OpenEntry(g, key.size() + length), key);
-      CloseEntry(g, detail::PutEcho(p, *line, first));
-      return;
-    }
-  }
   if (const detail::AheadItem* a = detail::tAhead; a != nullptr && a->Matches(values)) {
     detail::tAhead = nullptr;
     char* p = writer::PutAscii(OpenEntry(g, key.size() + a->len), key);

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "exchange/JwwSource.h"
 #include "jw/JwwReader.h"
 
 namespace jw {
@@ -78,13 +76,8 @@ class TJwwReader::Core {
   void FillText(TJwwEntText& t, int32_t no);
   std::u16string JoinName() const;
 
-  // Called whenever a threaded load has interpreted a batch, while its
-  // lines are still there.
+  // Called whenever a threaded load has interpreted a batch.
   std::function<void()> afterBatch_;
-  // While set, the line each stored entry was read from, by its place in
-  // the order list, where the splitting thread read the line's numbers.
-  bool keepSources_ = false;
-  std::vector<detail::SourceLine> sources_;
   TJGdata& g_;
   TJwwReadNotes* notes_;
   const TJwwReader* owner_;

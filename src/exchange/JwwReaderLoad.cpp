@@ -419,8 +419,8 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
     }
     const bool last = b->last;
     status = b->status;
-    if (afterBatch_) afterBatch_();
     ring->Free(b);
+    if (afterBatch_) afterBatch_();
     if (last) break;
   }
   // The fields are the splitter's own again.

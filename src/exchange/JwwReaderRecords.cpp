@@ -57,13 +57,7 @@ int32_t TJwwReader::Core::IntGluedToKey(std::u16string_view text) {
 
 template <class T>
 T& TJwwReader::Core::Append(TJwwArray<T>& arr, int32_t& count, int32_t kind) {
-  T& e = TJGdata::Steps::AppendEntity(g_, arr, count, kind);
-  if (keepSources_ && numbers_ != nullptr) {
-    const auto at = static_cast<std::size_t>(g_.EntN - 1);
-    if (sources_.size() <= at) sources_.resize(at + 1);
-    sources_[at] = {text_, fieldEnds_, numbers_, n_};
-  }
-  return e;
+  return TJGdata::Steps::AppendEntity(g_, arr, count, kind);
 }
 
 // The attribute bits and the indicated-point stamp belong to one entity;

@@ -105,28 +105,20 @@ ReadStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, const 
               aborted = true;
               break;
             }
-            const auto at = static_cast<std::size_t>(i);
-            detail::tSource = at < sources_.size() && sources_[at].text != nullptr ? &sources_[at] : nullptr;
             TJwwReemitAccess::Dispatch(g, g.EntNo[i], o);
           }
-          detail::tSource = nullptr;
         }
       }
     } catch (...) {
       TJGdata::Steps::MarkFailed(g);
     }
-    detail::tSource = nullptr;
     first += total;
     ForgetStore(g);
-    sources_.clear();
   };
 
   afterBatch_ = [&] { sendStored(false); };
-  keepSources_ = true;
   const ReadStatus status = LoadFile(fn);
   afterBatch_ = nullptr;
-  keepSources_ = false;
-  sources_.clear();
   if (status == ReadStatus::Ok) sendStored(true);
   if (status != ReadStatus::Ok || changed) {
     TJGdata::Steps::CloseAnswerStream(g);
@@ -148,8 +140,6 @@ ReadStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, const 
   return status;
 } catch (...) {  // no memory for the send's working state
   afterBatch_ = nullptr;
-  keepSources_ = false;
-  sources_.clear();
   TJGdata::Steps::CloseAnswerStream(g_);
   TJGdata::Steps::MarkFailed(g_);
   return ReadStatus::OutOfMemory;
