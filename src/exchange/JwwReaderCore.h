@@ -101,6 +101,8 @@ class TJwwReader::Core {
   const char16_t* text_ = nullptr;
   const uint32_t* fieldEnds_ = nullptr;
   const NumberResult<double>* numbers_ = nullptr;
+  // The current line's record, when the splitting side classified it.
+  const TJwwRecord* record_ = nullptr;
 
   std::u16string scratch_;  // decoded non-ASCII runs
   std::u16string chunk_;    // a decoded piece of a file that is not UTF-8

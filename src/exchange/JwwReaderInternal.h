@@ -6,6 +6,8 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "exchange/JwwReaderCore.h"
 
@@ -16,6 +18,11 @@ namespace jw {
 extern template std::size_t TJwwReader::Core::SplitUnits<char, true>(const char*, std::size_t);
 extern template std::size_t TJwwReader::Core::SplitUnits<char16_t, true>(const char16_t*, std::size_t);
 extern template std::size_t TJwwReader::Core::SplitUnits<char16_t, false>(const char16_t*, std::size_t);
+
+// The record a line of n fields starting with f0 is taken for
+// (TJwwReader::Classify): it depends on the fields alone, so either thread
+// of a load may find it.
+TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n);
 
 // Seam: while set, the splitting thread cannot be started, as when the
 // system has no thread to give; loads take the one-thread path.

@@ -214,6 +214,7 @@ struct Batch {
     std::size_t text;  // where its fields start in text
     std::size_t ends;  // where its field ends start in ends and numbers
     int32_t n;
+    TJwwRecord record;  // with the numbers
   };
   std::u16string text;
   std::vector<uint32_t> ends;
@@ -302,14 +303,15 @@ class BatchRing {
 
 struct Stopped {};
 
-// Every field of a batch read as a real. Done once the batch is split, not
-// line by line: a line's text, read back right after it was written, would
-// wait for its stores to land.
+// Every field of a batch read as a real, and every line's record. Done once
+// the batch is split, not line by line: a line's text, read back right
+// after it was written, would wait for its stores to land.
 void ReadNumbers(Batch& b, const char16_t* text) {
   b.numbers.resize(b.ends.size());
-  for (const Batch::Line& line : b.lines) {
+  for (Batch::Line& line : b.lines) {
     const char16_t* const t = text + line.text;
     const uint32_t* const ends = b.ends.data() + line.ends;
+    line.record = ClassifyFields(std::u16string_view(t, ends[0]), line.n);
     NumberResult<double>* const out = b.numbers.data() + line.ends;
     for (std::size_t k = 0; k < static_cast<std::size_t>(line.n); ++k) {
       const uint32_t from = k == 0 ? 0 : ends[k - 1], end = ends[k];
@@ -348,7 +350,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
         read = split.SplitFile(f, [&] {
           const auto n = static_cast<std::size_t>(split.n_);
           for (std::size_t k = 0; k < n; ++k) b->ends.push_back(split.ends_[k]);
-          b->lines.push_back({split.base_, b->ends.size() - n, split.n_});
+          b->lines.push_back({split.base_, b->ends.size() - n, split.n_, TJwwRecord::Ignored});
           split.base_ += split.ends_[n - 1];
           if (split.base_ < BatchRing::kUnits) return;
           // Whichever side is the slower leaves the numbers to the other.
@@ -413,6 +415,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       text_ = b->text.data() + line.text;
       fieldEnds_ = b->ends.data() + line.ends;
       numbers_ = b->numbers.data() + line.ends;
+      record_ = &line.record;
       n_ = line.n;
       ++lines_;
       Interpret();
@@ -428,6 +431,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
   text_ = buf_.data();
   fieldEnds_ = ends_.data();
   numbers_ = nullptr;
+  record_ = nullptr;
   return true;
 }
 

@@ -177,7 +177,7 @@ std::u16string TJwwReader::Core::JoinName() const {
 // ---- one line ----
 
 void TJwwReader::Core::Interpret() {
-  const TJwwRecord rec = Classify();
+  const TJwwRecord rec = record_ != nullptr ? *record_ : Classify();
   switch (rec) {
     case R::FileName:
     case R::AxisAngle:

@@ -3,7 +3,7 @@
 #include <bit>
 #include <string>
 
-#include "exchange/JwwReaderCore.h"
+#include "exchange/JwwReaderInternal.h"
 
 namespace jw {
 namespace {
@@ -113,17 +113,18 @@ bool CountMatches(const Row& r, int32_t n) {
 
 }  // namespace
 
-TJwwRecord TJwwReader::Core::Classify() const {
-  const std::u16string_view f0 = Field(0);
+TJwwRecord TJwwReader::Core::Classify() const { return ClassifyFields(Field(0), n_); }
+
+TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n) {
   // "file=" holds an "=", and an "=" is rare in field 0.
   if (f0.find(u'=') != std::u16string_view::npos && KeyMatches(kRows[0], f0)) return kRows[0].rec;
   if (!f0.empty() && f0[0] < 128) {
     for (uint64_t rows = kRowsByFirst[f0[0]]; rows != 0; rows &= rows - 1) {
       const Row& row = kRows[std::countr_zero(rows)];
-      if (KeyMatches(row, f0) && CountMatches(row, n_)) return row.rec;
+      if (KeyMatches(row, f0) && CountMatches(row, n)) return row.rec;
     }
   }
-  return n_ == 4 ? R::Line : R::Ignored;
+  return n == 4 ? R::Line : R::Ignored;
 }
 
 std::string TJwwReader::FieldCountsFor(std::u16string_view field0) try {
