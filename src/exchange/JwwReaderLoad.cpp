@@ -221,7 +221,7 @@ struct Batch {
   std::vector<NumberResult<double>> numbers;
   std::vector<Line> lines;
   TextEncoding encoding = TextEncoding::Ansi;
-  bool numbersRead = false;  // numbers holds every field read as a real
+  bool fieldsRead = false;  // numbers and each line's record are filled in
   bool last = false;
   ReadStatus status = ReadStatus::Ok;
 };
@@ -249,7 +249,7 @@ class BatchRing {
     b->ends.clear();
     b->numbers.clear();
     b->lines.clear();
-    b->numbersRead = false;
+    b->fieldsRead = false;
     return b;
   }
   // Whether batches wait to be interpreted: the interpreter is the slower.
@@ -306,7 +306,7 @@ struct Stopped {};
 // Every field of a batch read as a real, and every line's record. Done once
 // the batch is split, not line by line: a line's text, read back right
 // after it was written, would wait for its stores to land.
-void ReadNumbers(Batch& b, const char16_t* text) {
+void ReadFields(Batch& b, const char16_t* text) {
   b.numbers.resize(b.ends.size());
   for (Batch::Line& line : b.lines) {
     const char16_t* const t = text + line.text;
@@ -322,7 +322,7 @@ void ReadNumbers(Batch& b, const char16_t* text) {
       out[k] = ReadFloat(std::u16string_view(t + from, end - from));
     }
   }
-  b.numbersRead = true;
+  b.fieldsRead = true;
 }
 
 }  // namespace
@@ -353,8 +353,8 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
           b->lines.push_back({split.base_, b->ends.size() - n, split.n_, TJwwRecord::Ignored});
           split.base_ += split.ends_[n - 1];
           if (split.base_ < BatchRing::kUnits) return;
-          // Whichever side is the slower leaves the numbers to the other.
-          if (r->Waiting()) ReadNumbers(*b, split.buf_.data());
+          // Whichever side is the slower leaves the reading to the other.
+          if (r->Waiting()) ReadFields(*b, split.buf_.data());
           std::swap(split.buf_, b->text);
           b->encoding = split.encoding_;
           r->Queue(b);
@@ -378,7 +378,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
         b->encoding = reader->encoding_;
         if (r->Waiting()) {
           try {
-            ReadNumbers(*b, b->text.data());
+            ReadFields(*b, b->text.data());
           } catch (...) {
             // No numbers, no lines: what came before stays, and the load has
             // run out of memory.
@@ -406,7 +406,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
   } join{*ring, splitter};
   for (;;) {
     Batch* b = ring->TakeQueued();
-    if (!b->numbersRead) ReadNumbers(*b, b->text.data());
+    if (!b->fieldsRead) ReadFields(*b, b->text.data());
     if (lines_ == 0) {
       encoding_ = b->encoding;
       g_.MojiCode = encoding_ == TextEncoding::Utf8;

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -64,7 +65,7 @@ struct Options {
   std::string exchange, answer;
   bool polylines = false;
   // lgrp, lay, col, ltp, wid, tcol, mbs, scol: the bulk operations' order.
-  int32_t value[8] = {-1, -1, -1, -1, -1, -1, -1, 0};
+  std::array<int32_t, 8> value{-1, -1, -1, -1, -1, -1, -1, 0};
   bool given[8] = {};
 };
 
@@ -114,7 +115,7 @@ int ParseArgs(const Args& args, Options& opt) {
       name = name.substr(0, eq);
       inlineValue = true;
     }
-    int k = 0;
+    std::size_t k = 0;
     while (k < 8 && kValueNames[k] != name) ++k;
     if (k == 8) return UsageError("unknown option '" + std::string(name) + "'");
     if (!inlineValue) {
@@ -243,9 +244,7 @@ int ReemitWhileLoading(const Options& opt, bool large) {
   jw::ReadStatus read;
   {
     const ProgressHook hook(progress);
-    const std::array<int32_t, 8> v{opt.value[0], opt.value[1], opt.value[2], opt.value[3],
-                                   opt.value[4], opt.value[5], opt.value[6], opt.value[7]};
-    read = jw::TJwwReader(data).LoadFileAndSendAll(ToPath(opt.exchange), ToPath(opt.answer), v, sent);
+    read = jw::TJwwReader(data).LoadFileAndSendAll(ToPath(opt.exchange), ToPath(opt.answer), opt.value, sent);
   }
   if (read != jw::ReadStatus::Ok) return Fail("reemit", opt.exchange, ReadFailure(read), kExitRefused);
   if (!sent) return -1;
@@ -285,7 +284,7 @@ int ReemitLoaded(const Options& opt, bool terminal) {
   t0 = Clock::now();
   {
     const ProgressHook hook(progress);
-    const int32_t* v = opt.value;
+    const std::array<int32_t, 8>& v = opt.value;
     if (opt.polylines)
       data.S_EntAllp(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
     else
