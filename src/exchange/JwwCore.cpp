@@ -29,12 +29,12 @@ void Reset(TJwwArray<T>& arr, int32_t length) {
 
 }  // namespace
 
-TJGdata::TJGdata() { DataInit(); }
+TJGdata::TJGdata() noexcept { DataInit(); }
 
 TJGdata::~TJGdata() { DataFree(); }
 
-void TJGdata::DataInit() try {
-  failed_ = false;
+void TJGdata::DataInit() noexcept try {
+  failure_ = TJwwFailure::None;
   stream_.reset();
   w_ = TJwwWorkState{};
 
@@ -87,7 +87,7 @@ void TJGdata::DataInit() try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::DataFree() {
+void TJGdata::DataFree() noexcept {
   // Counts stay as they are; every reader below clamps to the real length.
   LGrpStat.SetLength(0);
   LGrpName.SetLength(0);
@@ -114,13 +114,13 @@ void TJGdata::DataFree() {
   t_PLine.SetLength(0);
 }
 
-void TJGdata::StopJwwGaibu() {
+void TJGdata::StopJwwGaibu() noexcept {
   if (stream_) Steps::RestartAnswerStream(*this);  // what was handed off goes too
   t_MemN = 0;
   t_Mem.text_.SetLength(0);
 }
 
-std::string_view TJGdata::AnswerBytes(std::string& scratch) const try {
+std::string_view TJGdata::AnswerBytes(std::string& scratch) const noexcept try {
   if (stream_ && stream_->any) return t_Mem.text_.Rest(MojiCode, scratch);
   const int32_t n = t_MemN < 0 ? 0 : (t_MemN > t_Mem.text_.Length() ? t_Mem.text_.Length() : t_MemN);
   return t_Mem.text_.Answer(n, MojiCode, scratch);
@@ -128,7 +128,7 @@ std::string_view TJGdata::AnswerBytes(std::string& scratch) const try {
   return {};
 }
 
-std::string TJGdata::AnswerBytes() const try {
+std::string TJGdata::AnswerBytes() const noexcept try {
   std::string scratch;
   const std::string_view bytes = AnswerBytes(scratch);
   if (bytes.data() == scratch.data()) return scratch;
@@ -137,8 +137,8 @@ std::string TJGdata::AnswerBytes() const try {
   return {};
 }
 
-bool TJGdata::SaveTempFile(const std::u16string& fn) try {
-  if (failed_) {
+bool TJGdata::SaveTempFile(const std::u16string& fn) noexcept try {
+  if (Failed()) {
     stream_.reset();  // nothing of a partial answer may reach the file
     return false;
   }
@@ -151,17 +151,18 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) try {
   }
   if (WriteFileAtomic(fn, bytes)) return true;
   // The host must never read its own input back as commands. Only a regular
-  // file goes: DeleteFileSafe leaves a device or a FIFO alone.
-  if (FileExistsSafe(fn)) DeleteFileSafe(fn);
+  // file goes: DeleteFileSafe leaves a device or a FIFO alone. The save has
+  // failed either way, and says so.
+  if (FileExistsSafe(fn)) static_cast<void>(DeleteFileSafe(fn));
   return false;
 } catch (...) {
   Steps::MarkFailed(*this);
   return false;
 }
 
-void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) { a1 = a2; }
+void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) noexcept { a1 = a2; }
 
-void TJGdata::S_Init() try {
+void TJGdata::S_Init() noexcept try {
   // Every attribute starts over; the marks and brackets of an entity being
   // read are no attribute and stay.
   TJwwWorkState fresh;
@@ -175,11 +176,11 @@ void TJGdata::S_Init() try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::SendMem(const std::u16string& s) try { Steps::SendText(*this, {}, s, false); } catch (...) { Steps::MarkFailed(*this); }
+void TJGdata::SendMem(const std::u16string& s) noexcept try { Steps::SendText(*this, {}, s, false); } catch (...) { Steps::MarkFailed(*this); }
 
-void TJGdata::SendMem(std::u16string&& s) try { Steps::SendText(*this, {}, s, false); } catch (...) { Steps::MarkFailed(*this); }
+void TJGdata::SendMem(std::u16string&& s) noexcept try { Steps::SendText(*this, {}, s, false); } catch (...) { Steps::MarkFailed(*this); }
 
-void TJGdata::S_Comment(const std::u16string& s) try {
+void TJGdata::S_Comment(const std::u16string& s) noexcept try {
   Steps::SendText(*this, "h#", std::u16string_view(s).substr(0, writer::StandaloneEnd(s)), true);
 } catch (...) {
   Steps::MarkFailed(*this);
@@ -188,7 +189,7 @@ void TJGdata::S_Comment(const std::u16string& s) try {
 char* TJGdata::Steps::OpenEntrySlow(TJGdata& g, size_t room) {
   // A failed object appends nothing; MarkFailed emptied the buffer, so every
   // entry comes this way.
-  if (g.failed_) throw std::bad_alloc();
+  if (g.Failed()) throw std::bad_alloc();
   // Every thousandth entry comes this way too: the place to hand lines off.
   if (g.stream_ && g.t_MemN == g.t_Mem.text_.Written()) Steps::HandOffAnswer(g);
   if (g.t_MemN < 0) g.t_MemN = 0;  // a caller may have written the count
@@ -219,10 +220,15 @@ void TJGdata::Steps::SendNumbers(TJGdata& g, std::string_view key, std::initiali
   Steps::CloseEntry(g, writer::PutNumbers(p, values));
 }
 
-TJwwWorkState TJGdata::WorkState() const try { return w_; } catch (...) { return {}; }
+TJwwWorkState TJGdata::WorkState() const noexcept try {
+  return w_;
+} catch (...) {
+  return TJwwWorkState{.Font = {}};  // the default font's name would need memory too
+}
 
-void TJGdata::Steps::MarkFailed(TJGdata& g) noexcept {
-  g.failed_ = true;
+void TJGdata::Steps::MarkFailed(TJGdata& g, TJwwFailure why) noexcept {
+  // The first cause stays: what follows a failure is its consequence.
+  if (g.failure_ == TJwwFailure::None) g.failure_ = why;
   // The partial answer goes, and with it the memory it held.
   g.t_Mem.text_.SetLength(0);
   g.t_MemN = 0;
@@ -247,7 +253,7 @@ void TJGdata::Steps::MarkFailed(TJGdata& g) noexcept {
 }
 
 void TJGdata::Steps::AddEntNo(TJGdata& g, int32_t yn, int32_t no) {
-  if (g.failed_) throw std::bad_alloc();  // a failed object stores nothing
+  if (g.Failed()) throw std::bad_alloc();  // a failed object stores nothing
   g.EntNo[Steps::Grow(g, g.EntNo, g.EntN)] = TJwwEntNo{yn, no};
 }
 

@@ -17,19 +17,18 @@ class TJwwReader::Core {
   // owner: the reader that notes name (null when notes is).
   Core(TJGdata& data, TJwwReadNotes* notes, const TJwwReader* owner) noexcept;
 
-  ReadStatus LoadFile(const std::u16string& fn);
-  ReadStatus LoadBytes(std::string_view bytes);
-  void ParseLine(std::u16string_view line);
-  int32_t Split(std::u16string_view line);
-  int32_t FieldCount() const { return n_; }
-  std::u16string_view Field(int32_t k) const;
-  TJwwRecord Classify() const;
-  TextEncoding Encoding() const { return encoding_; }
-  int64_t LineCount() const { return lines_; }
-  bool LoadedOnTwoThreads() const { return threaded_; }
+  ReadStatus LoadFile(const std::u16string& fn) noexcept;
+  ReadStatus LoadBytes(std::string_view bytes) noexcept;
+  void ParseLine(std::u16string_view line) noexcept;
+  int32_t Split(std::u16string_view line) noexcept;
+  int32_t FieldCount() const noexcept { return n_; }
+  std::u16string_view Field(int32_t k) const noexcept;
+  TJwwRecord Classify() const noexcept;
+  TextEncoding Encoding() const noexcept { return encoding_; }
+  int64_t LineCount() const noexcept { return lines_; }
   // JwwSendWhileLoading.cpp: a LoadFile that sends each batch it stores.
-  ReadStatus LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
-                                const std::array<int32_t, 8>& overrides, bool& sent);
+  SendAllStatus LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
+                                   const std::array<int32_t, 8>& overrides) noexcept;
 
  private:
   template <class Ch, bool kBreaks>
@@ -38,17 +37,21 @@ class TJwwReader::Core {
   // Takes the encoding from the file's first bytes and returns the length of
   // its byte-order mark.
   std::size_t Start(std::string_view head);
+  // LoadFile without marking the object failed.
+  ReadStatus LoadFileInto(const std::u16string& fn) noexcept;
   // Splits the whole lines at the start of bytes (all of them when last),
   // calling onLine after each, and returns how many bytes they took.
-  ReadStatus LoadFileInto(const std::u16string& fn);
   template <class OnLine>
   std::size_t Consume(std::string_view bytes, bool last, OnLine&& onLine);
   // Reads f to its end a block at a time, splitting as Consume.
   template <class OnLine>
   ReadStatus SplitFile(FileReader& f, OnLine&& onLine);
   // Splits f on a second thread and interprets here; false when the thread
-  // could not be started, with nothing read.
+  // or the room for its batches could not be had, with nothing read.
   bool LoadThreaded(FileReader& f, ReadStatus& status);
+  // The fields are the splitter's own again, with none split: what a load
+  // that failed, or ran on two threads, leaves for the accessors.
+  void ForgetFields() noexcept;
 
   // Field k read as a real: as the splitting thread read it, when it did.
   NumberResult<double> Real(int32_t k) const;
@@ -85,7 +88,6 @@ class TJwwReader::Core {
   int64_t lines_ = 0;
   bool dimLine_ = false;  // a line has come since the dimension opened
   bool splitOnly_ = false;  // splits for another reader: leaves the data alone
-  bool threaded_ = false;   // the last LoadFile ran on two threads
 
   // The splitter writes the fields of a line one after another into buf_
   // from base_ on; field k ends at ends_[k] and starts where field k - 1

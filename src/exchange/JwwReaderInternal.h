@@ -24,8 +24,24 @@ extern template std::size_t TJwwReader::Core::SplitUnits<char16_t, false>(const 
 // of a load may find it.
 TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n);
 
+// The sizes that shape a load on two threads: a file of threadedBytes or
+// more is split on a second thread, in batches that close after about
+// batchUnits units of fields or batchLines lines, whichever comes first.
+// The toolkit never changes them; tests lower them, while no load runs, to
+// run the batches of a threaded load on small files.
+struct ThreadedLoadSizes {
+  std::uint64_t threadedBytes = std::uint64_t{4} << 20;
+  std::size_t batchUnits = std::size_t{1} << 17;
+  std::size_t batchLines = std::size_t{1} << 13;
+};
+extern ThreadedLoadSizes threadedLoadSizes;
+
 // Seam: while set, the splitting thread cannot be started, as when the
 // system has no thread to give; loads take the one-thread path.
 extern std::atomic<bool> threadStartFails;
+// Loads that started a splitting thread, and the batches they interpreted,
+// for tests to tell which way a load went and how it was cut.
+extern std::atomic<std::int64_t> threadedLoads;
+extern std::atomic<std::int64_t> threadedBatches;
 
 }  // namespace jw

@@ -42,7 +42,7 @@ TJwwReader::Core::Core(TJGdata& data, TJwwReadNotes* notes, const TJwwReader* ow
   fieldEnds_ = ends_.data();
 }
 
-std::u16string_view TJwwReader::Core::Field(int32_t k) const {
+std::u16string_view TJwwReader::Core::Field(int32_t k) const noexcept {
   if (k < 0 || k >= n_) return {};
   const uint32_t begin = k == 0 ? 0 : fieldEnds_[static_cast<std::size_t>(k) - 1];
   return std::u16string_view(text_ + begin, fieldEnds_[static_cast<std::size_t>(k)] - begin);
@@ -196,7 +196,7 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len) {
   return next;
 }
 
-int32_t TJwwReader::Core::Split(std::u16string_view line) try {
+int32_t TJwwReader::Core::Split(std::u16string_view line) noexcept try {
   SplitUnits<char16_t, false>(line.data(), line.size());
   return n_;
 } catch (...) {

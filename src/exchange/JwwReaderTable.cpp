@@ -113,7 +113,7 @@ bool CountMatches(const Row& r, int32_t n) {
 
 }  // namespace
 
-TJwwRecord TJwwReader::Core::Classify() const { return ClassifyFields(Field(0), n_); }
+TJwwRecord TJwwReader::Core::Classify() const noexcept { return ClassifyFields(Field(0), n_); }
 
 TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n) {
   // "file=" holds an "=", and an "=" is rare in field 0.
@@ -127,7 +127,7 @@ TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n) {
   return n == 4 ? R::Line : R::Ignored;
 }
 
-std::string TJwwReader::FieldCountsFor(std::u16string_view field0) try {
+std::string TJwwReader::FieldCountsFor(std::u16string_view field0) noexcept try {
   std::string words;
   for (std::size_t r = 1; r + 1 < kRowCount; ++r) {
     const Row& row = kRows[r];

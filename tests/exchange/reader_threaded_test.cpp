@@ -11,6 +11,7 @@
 #include "gen_exchange.h"
 #include "jw/Platform.h"
 #include "reader_support.h"
+#include "support/SmallBatches.h"
 #include "support/TestSupport.h"
 
 using namespace reader_test;
@@ -78,12 +79,12 @@ TEST(ReaderThreaded, LargeFilesLoadAsFromMemory) {
   const jwtest::ScratchDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_GE(c.bytes.size(), jw::TJwwReader::kThreadedBytes);
+    ASSERT_GE(c.bytes.size(), jw::threadedLoadSizes.threadedBytes);
     jwtest::WriteBytes(dir / "JWC_TEMP.TXT", c.bytes);
 
     jw::TJGdata fromMemory;
     jw::TJwwReader memory(fromMemory);
-    memory.LoadBytes(c.bytes);
+    EXPECT_EQ(memory.LoadBytes(c.bytes), jw::ReadStatus::Ok);
     ASSERT_GT(fromMemory.EntN, 50000);
     const std::string expected = Snapshot(fromMemory, memory);
 
@@ -93,15 +94,64 @@ TEST(ReaderThreaded, LargeFilesLoadAsFromMemory) {
       jw::threadStartFails = threadFails;
       jw::TJGdata fromFile;
       jw::TJwwReader file(fromFile);
+      const int64_t threadedBefore = jw::threadedLoads;
       const jw::ReadStatus status = file.LoadFile(jwtest::U16(dir / "JWC_TEMP.TXT"));
       jw::threadStartFails = false;
       ASSERT_EQ(status, jw::ReadStatus::Ok);
-      EXPECT_EQ(file.LoadedOnTwoThreads(), !threadFails);
+      EXPECT_EQ(jw::threadedLoads - threadedBefore, threadFails ? 0 : 1);
       const std::string got = Snapshot(fromFile, file);
       ASSERT_EQ(got.size(), expected.size());
       EXPECT_TRUE(got == expected) << "first difference at byte "
                                    << std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
     }
+  }
+}
+
+std::string Repeat(const std::string& s, std::size_t n) {
+  std::string r;
+  r.reserve(s.size() * n);
+  for (std::size_t i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+// Lines that hold no fields count as lines: a batch closes after so many
+// lines whatever they hold, so that no input grows one batch without end.
+// Every such input loads as from memory.
+TEST(ReaderThreaded, OddInputsLoadAsFromMemoryInBoundedBatches) {
+  constexpr std::size_t kLines = 64;
+  const jwtest::SmallBatches small(4096, kLines);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t lines;
+  } cases[] = {
+      {"CR LF only", Repeat("\r\n", 5000), 5000},
+      {"LF only", Repeat("\n", 5000), 5000},
+      {"CR only", Repeat("\r", 5000), 5000},
+      {"# only", Repeat("#\r\n", 5000), 5000},
+      {"blank lines between entities", Repeat("0 0 1 1\r\n" + Repeat("\r\n", 200), 30), 30 * 201},
+      {"NUL runs", Repeat(std::string(50, '\0') + "\r\n", 2000) + std::string(100000, '\0'), 2001},
+      {"one long line", std::string(300000, 'x'), 1},
+      {"a line of blanks and tabs", Repeat(" \t", 150000) + "\r\n0 0 1 1\r\n", 2},
+      {"a line of more fields than a record takes", Repeat("1 ", 100000) + "\r\nci 0 0 5\r\n", 2},
+  };
+  const jwtest::ScratchDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    jwtest::WriteBytes(dir / "JWC_TEMP.TXT", c.bytes);
+    jw::TJGdata fromMemory;
+    jw::TJwwReader memory(fromMemory);
+    ASSERT_EQ(memory.LoadBytes(c.bytes), jw::ReadStatus::Ok);
+    const std::string expected = Snapshot(fromMemory, memory);
+
+    jw::TJGdata fromFile;
+    jw::TJwwReader file(fromFile);
+    const int64_t loads = jw::threadedLoads, batches = jw::threadedBatches;
+    ASSERT_EQ(file.LoadFile(jwtest::U16(dir / "JWC_TEMP.TXT")), jw::ReadStatus::Ok);
+    EXPECT_EQ(jw::threadedLoads - loads, 1);
+    EXPECT_GE(static_cast<std::size_t>(jw::threadedBatches - batches), c.lines / kLines)
+        << "a batch took more than " << kLines << " lines";
+    EXPECT_EQ(Snapshot(fromFile, file), expected);
   }
 }
 

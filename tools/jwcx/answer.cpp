@@ -66,7 +66,9 @@ class Checker {
       haveExchange_ = true;
       // The answer starts on the host's current layer.
       jw::TJGdata host;
-      jw::TJwwReader(host).LoadBytes(*options.exchange);
+      // Bytes in memory load whole unless memory runs out, and then the
+      // host's current layer is the one the answer is checked against.
+      static_cast<void>(jw::TJwwReader(host).LoadBytes(*options.exchange));
       lgrp_ = host.CurLGrp;
       lay_ = host.CurLay;
     }

@@ -169,7 +169,7 @@ int HostCommand(const Args& args) {
   int status = kExitDone;
   if (haveSvg && present) {
     jw::TJGdata nothing;
-    jw::TJwwReader(drawing).LoadBytes(host);
+    if (jw::TJwwReader(drawing).LoadBytes(host) != jw::ReadStatus::Ok) return OutOfMemory();
     const jw::TJGdata* overlay = report.unchanged ? &nothing : &answer;
     if (jw::preview::WriteSvgFile(jw::Utf8ToUtf16(svg), drawing, overlay, {}) != jw::preview::SvgFileStatus::Ok) {
       Fail("host", svg, kWriteFailure, kExitNotWritten);
