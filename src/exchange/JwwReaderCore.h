@@ -31,8 +31,12 @@ class TJwwReader::Core {
                                    const std::array<int32_t, 8>& overrides) noexcept;
 
  private:
+  // Splits one line of s (up to its line break when kBreaks, else all of s)
+  // and returns the units consumed, line break included. With more, s ends
+  // inside a line that goes on in the next piece: all of s is consumed and
+  // the line stays open (open_), to be taken up by the next call.
   template <class Ch, bool kBreaks>
-  std::size_t SplitUnits(const Ch* s, std::size_t len);
+  std::size_t SplitUnits(const Ch* s, std::size_t len, bool more = false);
   void Interpret();
   // Takes the encoding from the file's first bytes and returns the length of
   // its byte-order mark.
@@ -43,6 +47,10 @@ class TJwwReader::Core {
   // calling onLine after each, and returns how many bytes they took.
   template <class OnLine>
   std::size_t Consume(std::string_view bytes, bool last, OnLine&& onLine);
+  // For bytes that hold no whole line: splits as much of the line as ends
+  // between characters, keeping it open, and returns the bytes taken (0 when
+  // no such place was found).
+  std::size_t ConsumeOpen(std::string_view bytes);
   // Reads f to its end a block at a time, splitting as Consume.
   template <class OnLine>
   ReadStatus SplitFile(FileReader& f, OnLine&& onLine);
@@ -97,6 +105,17 @@ class TJwwReader::Core {
   std::size_t base_ = 0;
   std::array<uint32_t, kMaxFields> ends_{};
   int32_t n_ = 0;
+  // A line split in pieces, between them: where its split stands.
+  struct OpenLine {
+    bool open = false;
+    bool dropping = false;  // the field list is full: the rest goes
+    bool active = true;     // separators active
+    int32_t cur = 0;
+    std::size_t w = 0, start = 0;
+  } open_;
+  // Units the rest of the file can still add to a line (0: unknown), so
+  // that a line as long as the file takes no more room than it needs.
+  std::size_t roomHint_ = 0;
   // The fields of the current line as the records read them: the split
   // text and ends above, or a line split on the other thread, which comes
   // with each field already read as a real (numbers_, else null).

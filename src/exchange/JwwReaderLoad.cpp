@@ -6,6 +6,7 @@
 // decoded copy of it. UTF-8 lines are split straight from
 // the bytes (only runs of non-ASCII bytes get decoded); other encodings are
 // decoded a piece of whole lines at a time.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <condition_variable>
@@ -76,6 +77,32 @@ std::size_t PieceEnd(std::string_view b, std::size_t pos, TextEncoding enc) {
 }
 
 
+// The last place at or before `to` (and after 0) where a character of b
+// starts, so that the bytes before and after decode as the whole would: 0
+// when there is none. In the ANSI code page a byte below 0x80 is never a
+// lead byte, so a character always ends after it.
+std::size_t CharacterStart(std::string_view b, std::size_t to, TextEncoding enc) {
+  const auto u = [&](std::size_t k) { return static_cast<unsigned char>(b[k]); };
+  switch (enc) {
+    case TextEncoding::Utf8:
+      for (std::size_t i = to; i > 0; --i)
+        if ((u(i) & 0xC0) != 0x80) return i;
+      return 0;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+      for (std::size_t i = to - to % 2; i >= 2; i -= 2) {
+        const uint32_t c = UnitAt(b, i, enc);
+        if (c < 0xDC00 || c > 0xDFFF) return i;
+      }
+      return 0;
+    case TextEncoding::Ansi:
+      break;
+  }
+  for (std::size_t i = to; i > 0; --i)
+    if (u(i - 1) < 0x80) return i;
+  return 0;
+}
+
 #if defined(__x86_64__) || defined(_M_X64)
 // Reads a field of the plainest real form, [-]digits[.digits] in at most 16
 // units, as ReadFloat does (its mantissa as an exact integer, then one
@@ -144,6 +171,7 @@ bool QuickReal(const char16_t* field, std::size_t n, NumberResult<double>& out) 
 std::size_t TJwwReader::Core::Start(std::string_view head) {
   lines_ = 0;
   dimLine_ = false;
+  open_ = {};
   const DetectedEncoding detected = DetectEncoding(head);
   encoding_ = detected.encoding;
   if (!splitOnly_) g_.MojiCode = encoding_ == TextEncoding::Utf8;
@@ -175,12 +203,28 @@ std::size_t TJwwReader::Core::Consume(std::string_view bytes, bool last, OnLine&
   return end;
 }
 
+std::size_t TJwwReader::Core::ConsumeOpen(std::string_view bytes) {
+  // The last unit stays: a CR there may yet get its LF.
+  if (bytes.size() <= UnitSize(encoding_)) return 0;
+  const std::size_t cut = CharacterStart(bytes, bytes.size() - UnitSize(encoding_), encoding_);
+  if (cut == 0) return 0;
+  if (encoding_ == TextEncoding::Utf8) {
+    SplitUnits<char, true>(bytes.data(), cut, true);
+  } else {
+    chunk_.clear();
+    AppendDecoded(chunk_, bytes.substr(0, cut), encoding_);
+    SplitUnits<char16_t, true>(chunk_.data(), chunk_.size(), true);
+  }
+  return cut;
+}
+
 template <class OnLine>
 ReadStatus TJwwReader::Core::SplitFile(FileReader& f, OnLine&& onLine) {
   // A small file needs no large block; fresh memory is not free.
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  std::string block(f.SizeHint() < kBlock ? static_cast<std::size_t>(f.SizeHint()) + 1 : kBlock, '\0');
+  const std::size_t blockBytes = loadSizes.blockBytes;
+  std::string block(f.SizeHint() < blockBytes ? static_cast<std::size_t>(f.SizeHint()) + 1 : blockBytes, '\0');
   std::size_t have = 0;
+  std::uint64_t taken = 0;  // bytes of the file split so far
   bool started = false, last = false;
   while (!last) {
     // Fill the block, or find the end.
@@ -199,10 +243,18 @@ ReadStatus TJwwReader::Core::SplitFile(FileReader& f, OnLine&& onLine) {
       from = Start(std::string_view(block.data(), have));
       started = true;
     }
+    const std::uint64_t left = f.SizeHint() > taken ? f.SizeHint() - taken : 0;
+    roomHint_ = static_cast<std::size_t>(std::min<std::uint64_t>(left / UnitSize(encoding_) + 1, SIZE_MAX / 4));
     from += Consume(std::string_view(block.data() + from, have - from), last, onLine);
-    if (from == 0 && have == block.size()) block.resize(block.size() * 2);
+    // A line longer than the block is split in pieces, not held whole; the
+    // block grows only when no piece ends between characters.
+    if (from == 0 && have == block.size()) {
+      from = ConsumeOpen(std::string_view(block.data(), have));
+      if (from == 0) block.resize(block.size() * 2);
+    }
     std::memmove(block.data(), block.data() + from, have - from);
     have -= from;
+    taken += from;
   }
   return ReadStatus::Ok;
 }
@@ -216,11 +268,13 @@ struct Batch {
     std::size_t ends;  // where its field ends start in ends and numbers
     int32_t n;
     TJwwRecord record;  // with the numbers
+    uint32_t ignoredBefore;  // lines before it that mean nothing, not kept
   };
   std::u16string text;
   std::vector<uint32_t> ends;
   std::vector<NumberResult<double>> numbers;
   std::vector<Line> lines;
+  uint32_t ignoredAfter = 0;  // lines after the last kept one that mean nothing
   TextEncoding encoding = TextEncoding::Ansi;
   bool fieldsRead = false;  // numbers and each line's record are filled in
   bool last = false;
@@ -250,6 +304,7 @@ class BatchRing {
     b->ends.clear();
     b->numbers.clear();
     b->lines.clear();
+    b->ignoredAfter = 0;
     b->fieldsRead = false;
     return b;
   }
@@ -337,7 +392,7 @@ void ReadFields(Batch& b, const char16_t* text) {
 
 }  // namespace
 
-ThreadedLoadSizes threadedLoadSizes;
+LoadSizes loadSizes;
 std::atomic<bool> threadStartFails{false};
 std::atomic<std::int64_t> threadedLoads{0};
 std::atomic<std::int64_t> threadedBatches{0};
@@ -351,7 +406,7 @@ void TJwwReader::Core::ForgetFields() noexcept {
 }
 
 bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
-  const ThreadedLoadSizes sizes = threadedLoadSizes;
+  const LoadSizes sizes = loadSizes;
   std::unique_ptr<BatchRing> ring;
   std::thread splitter;
   try {
@@ -365,6 +420,8 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       if (b == nullptr) return;
       std::optional<Core> reader;
       ReadStatus read = ReadStatus::Ok;
+      std::size_t counted = 0;  // lines in this batch, kept or not
+      uint32_t ignored = 0;     // lines not kept since the last kept one
       try {
         Core& split = reader.emplace(g, nullptr, nullptr);
         split.splitOnly_ = true;
@@ -372,11 +429,23 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
         split.base_ = 0;
         read = split.SplitFile(f, [&] {
           const auto n = static_cast<std::size_t>(split.n_);
-          for (std::size_t k = 0; k < n; ++k) b->ends.push_back(split.ends_[k]);
-          b->lines.push_back({split.base_, b->ends.size() - n, split.n_, TJwwRecord::Ignored});
-          split.base_ += split.ends_[n - 1];
-          // Blank lines hold no units: they count as lines.
-          if (split.base_ < sizes.batchUnits && b->lines.size() < sizes.batchLines) return;
+          ++counted;
+          // A blank line, or one field that is no record, means nothing
+          // without notes: it is counted, not kept.
+          if (n == 1 && ClassifyFields(std::u16string_view(split.buf_.data() + split.base_, split.ends_[0]), 1) ==
+                            TJwwRecord::Ignored) {
+            ++ignored;
+          } else {
+            for (std::size_t k = 0; k < n; ++k) b->ends.push_back(split.ends_[k]);
+            b->lines.push_back({split.base_, b->ends.size() - n, split.n_, TJwwRecord::Ignored, ignored});
+            ignored = 0;
+            split.base_ += split.ends_[n - 1];
+          }
+          // Lines close a batch as units do, kept or not.
+          if (split.base_ < sizes.batchUnits && counted < sizes.batchLines) return;
+          b->ignoredAfter = ignored;
+          ignored = 0;
+          counted = 0;
           // Whichever side is the slower leaves the reading to the other.
           // The numbers' room is made here either way, so that each thread
           // allocates the same in every run.
@@ -399,6 +468,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       } catch (...) {
         read = ReadStatus::ReadError;
       }
+      b->ignoredAfter = ignored;
       // The batch takes its text back, and the encoding, once known.
       if (reader) {
         std::swap(reader->buf_, b->text);
@@ -447,9 +517,10 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       numbers_ = b->numbers.data() + line.ends;
       record_ = &line.record;
       n_ = line.n;
-      ++lines_;
+      lines_ += line.ignoredBefore + 1;
       Interpret();
     }
+    lines_ += b->ignoredAfter;
     const bool last = b->last;
     status = b->status;
     ring->Free(b);
@@ -501,7 +572,7 @@ ReadStatus TJwwReader::Core::LoadFileInto(const std::u16string& fn) noexcept {
     FileReader f;
     if (const ReadStatus opened = f.Open(fn); opened != ReadStatus::Ok) return opened;
     ReadStatus status = ReadStatus::Ok;
-    if (notes_ == nullptr && f.SizeHint() >= threadedLoadSizes.threadedBytes && LoadThreaded(f, status))
+    if (notes_ == nullptr && f.SizeHint() >= loadSizes.threadedBytes && LoadThreaded(f, status))
       return status;
     return SplitFile(f, [this] {
       ++lines_;

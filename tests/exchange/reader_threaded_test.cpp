@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "exchange/JwwReaderInternal.h"
@@ -79,7 +81,7 @@ TEST(ReaderThreaded, LargeFilesLoadAsFromMemory) {
   const jwtest::ScratchDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_GE(c.bytes.size(), jw::threadedLoadSizes.threadedBytes);
+    ASSERT_GE(c.bytes.size(), jw::loadSizes.threadedBytes);
     jwtest::WriteBytes(dir / "JWC_TEMP.TXT", c.bytes);
 
     jw::TJGdata fromMemory;
@@ -152,6 +154,70 @@ TEST(ReaderThreaded, OddInputsLoadAsFromMemoryInBoundedBatches) {
     EXPECT_GE(static_cast<std::size_t>(jw::threadedBatches - batches), c.lines / kLines)
         << "a batch took more than " << kLines << " lines";
     EXPECT_EQ(Snapshot(fromFile, file), expected);
+  }
+}
+
+// Random lines in every encoding, read a few bytes at a time on one thread
+// and on two: a line runs across many blocks, is split in pieces between
+// characters (or the block grows where no character starts, as in a long
+// run of Japanese in the ANSI code page), and the store comes out as from
+// memory. Quotes, equals signs, control characters, surrogate pairs, line
+// breaks of every kind and lines of more than 400 fields fall on the cuts.
+TEST(ReaderThreaded, LinesAcrossBlocksLoadAsFromMemory) {
+  const std::u16string pieces[] = {
+      u"ch", u"1.5", u"-20", u" ", u"\t", u"  ", u"\"", u"=", u"file=", u"lg3", u"ci", u"BL", u"pt", u"\u65E5\u672C",
+      u"\u30C6\u30AD\u30B9\u30C8", u"x", u"0", u"\u0001", u"\u007F", u"12345678901234567890", u"sl", u"hk"};
+  const std::u16string wide = u"\U0001F600\u00E9";  // beyond the ANSI code page
+  const std::u16string breaks[] = {u"\r\n", u"\n", u"\r"};
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    std::mt19937 rng(seed);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    std::u16string text;
+    for (int line = 0; line < 60; ++line) {
+      const std::size_t kind = pick(10);
+      if (kind == 0) {
+        for (int k = 0; k < 450; ++k) text += u"7 ";  // more fields than are kept
+      } else if (kind == 1) {
+        text += u"ch 1 2 3 4 \"";
+        for (int k = 0; k < 300; ++k) text += u"\u6587";  // a long run beyond ASCII
+      } else {
+        const std::size_t n = 1 + pick(kind * 6);
+        for (std::size_t k = 0; k < n; ++k) text += pieces[pick(std::size(pieces))];
+      }
+      text += breaks[pick(3)];
+    }
+    const std::u16string withWide = text + u"cs 1 2 3 4 \"" + wide + u"\r\n";
+    std::string utf16le = "\xFF\xFE", utf16be = "\xFE\xFF", ansi;
+    for (const char16_t c : withWide) {
+      utf16le += static_cast<char>(c & 0xFF), utf16le += static_cast<char>(c >> 8);
+      utf16be += static_cast<char>(c >> 8), utf16be += static_cast<char>(c & 0xFF);
+    }
+    jw::AppendAnsi(ansi, text);
+    const struct {
+      const char* name;
+      std::string bytes;
+    } files[] = {{"UTF-8", "\xEF\xBB\xBF" + U8(withWide)}, {"UTF-16LE", utf16le}, {"UTF-16BE", utf16be}, {"ANSI", ansi}};
+    const jwtest::ScratchDir dir;
+    for (const auto& f : files) {
+      jwtest::WriteBytes(dir / "JWC_TEMP.TXT", f.bytes);
+      jw::TJGdata fromMemory;
+      jw::TJwwReader memory(fromMemory);
+      ASSERT_EQ(memory.LoadBytes(f.bytes), jw::ReadStatus::Ok);
+      const std::string expected = Snapshot(fromMemory, memory);
+      for (const std::size_t block : {std::size_t{5}, std::size_t{16}, std::size_t{61}}) {
+        for (const bool threaded : {false, true}) {
+          SCOPED_TRACE(std::string(f.name) + ", seed " + std::to_string(seed) + ", blocks of " + std::to_string(block) +
+                       (threaded ? " bytes, two threads" : " bytes"));
+          const jwtest::SmallBlocks blocks(block);
+          std::optional<jwtest::SmallBatches> batches;
+          if (threaded) batches.emplace(256, 8);
+          jw::TJGdata fromFile;
+          jw::TJwwReader file(fromFile);
+          ASSERT_EQ(file.LoadFile(jwtest::U16(dir / "JWC_TEMP.TXT")), jw::ReadStatus::Ok);
+          EXPECT_TRUE(Snapshot(fromFile, file) == expected);
+        }
+      }
+    }
   }
 }
 

@@ -96,7 +96,7 @@ struct Case {
 
 TEST(SendWhileLoading, SameAnswerAsTheWholeLoadThenSent) {
   const std::string plan = gen::ExchangeFile(120000, false);
-  ASSERT_GE(plan.size(), jw::threadedLoadSizes.threadedBytes) << "the batches come from the threaded load";
+  ASSERT_GE(plan.size(), jw::loadSizes.threadedBytes) << "the batches come from the threaded load";
   const Case cases[] = {
       {"UTF-8", plan, kNone},
       {"CP932", gen::ExchangeFile(120000, true), kNone},
@@ -160,7 +160,7 @@ TEST(SendWhileLoading, ASettingChangedAfterTheFirstBatchesDeclines) {
   std::string file = "lg0\r\nly0\r\nlc1\r\nlt1\r\n";
   for (int i = 0; i < 400000; ++i) file += std::to_string(i % 1000) + " 0 1 " + std::to_string(i % 7) + "\r\n";
   file += "lw2\r\n5 5 6 6\r\n";
-  ASSERT_GE(file.size(), jw::threadedLoadSizes.threadedBytes);
+  ASSERT_GE(file.size(), jw::loadSizes.threadedBytes);
   jwtest::ScratchDir dir;
   jwtest::WriteBytes(dir / "in.txt", file);
   jwtest::WriteBytes(dir / "answer.txt", "old");

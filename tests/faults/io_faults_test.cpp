@@ -32,7 +32,7 @@ TEST(ReadFault, PartWayIsReadErrorNeverOk) {
   const jwtest::ScratchDir dir;
   const std::string small = jwtest::FixtureBytes("store/roundtrip.txt");
   const std::string large = gen::ExchangeFile(150000, false);
-  ASSERT_GE(large.size(), jw::threadedLoadSizes.threadedBytes);
+  ASSERT_GE(large.size(), jw::loadSizes.threadedBytes);
   for (const std::string* bytes : {&small, &large}) {
     jwtest::WriteBytes(dir / "JWC_TEMP.TXT", *bytes);
     const std::u16string path = jwtest::U16(dir / "JWC_TEMP.TXT");
@@ -50,7 +50,7 @@ TEST(ReadFault, PartWayIsReadErrorNeverOk) {
         jw::threadStartFails = false;
         EXPECT_EQ(status, ReadStatus::ReadError);
         EXPECT_FALSE(g.Failed());
-        if (n >= jw::threadedLoadSizes.threadedBytes) {
+        if (n >= jw::loadSizes.threadedBytes) {
           EXPECT_EQ(jw::threadedLoads - threadedBefore, oneThread ? 0 : 1);
         }
         jw::SetReadFaultAfter(k);
