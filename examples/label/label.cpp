@@ -17,7 +17,8 @@ int main() {
   const jw::TextStyle style = cmd.CurrentTextStyle();
   for (const jw::TJwwEntLine& line : cmd.Selected().Lines()) {
     // In real size, whatever the file's units and the line's layer group.
-    const jw::Point a = cmd.ToReal({line.x1, line.y1}, line.att.LGrp), b = cmd.ToReal({line.x2, line.y2}, line.att.LGrp);
+    const jw::Point a = cmd.ToReal({line.x1, line.y1}, line.att.LGrp);
+    const jw::Point b = cmd.ToReal({line.x2, line.y2}, line.att.LGrp);
     const double length = jw::PointDistance(a.x, a.y, b.x, b.y);
     if (!(length > 0)) continue;
     // Along the line, to be read from the left (or upwards).
