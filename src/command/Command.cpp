@@ -30,32 +30,71 @@ char32_t Next(std::u16string_view s, std::size_t& i) {
   return c;
 }
 
-// How many characters of text do not read back as they were written in the
-// answer's encoding. Written and read back through the platform's own
-// codec, so that the answer is judged by exactly what writes it.
-std::size_t CountLost(std::u16string_view text, bool utf8) {
-  std::size_t lost = 0;
-  if (utf8) {
-    // UTF-8 holds every character; only a surrogate without its partner has
-    // no valid form.
-    for (std::size_t i = 0; i < text.size();) {
+// Counts the characters that do not read back as they were written in the
+// ANSI code page, written and read back through the platform's own codec,
+// so that the answer is judged by exactly what writes it. Keeps its buffers
+// from one text to the next.
+class AnsiLosses {
+ public:
+  std::size_t Count(std::u16string_view text) {
+    bool ascii = true;
+    for (const char16_t c : text) ascii = ascii && c < 0x80;
+    if (ascii) return 0;
+    bytes_.clear();
+    AppendAnsi(bytes_, text);
+    back_.clear();
+    AppendDecoded(back_, bytes_, TextEncoding::Ansi);
+    // A character the code page lacks became one "?", whatever its size.
+    std::size_t lost = 0, i = 0, j = 0;
+    while (i < text.size()) {
       const char32_t c = Next(text, i);
-      lost += c >= 0xD800 && c <= 0xDFFF;
+      if (j >= back_.size() || Next(back_, j) != c) ++lost;
     }
     return lost;
   }
-  bool ascii = true;
-  for (const char16_t c : text) ascii = ascii && c < 0x80;
-  if (ascii) return 0;
-  std::string bytes;
-  AppendAnsi(bytes, text);
-  std::u16string back;
-  AppendDecoded(back, bytes, TextEncoding::Ansi);
-  // A character the code page lacks became one "?", whatever its size.
-  std::size_t i = 0, j = 0;
-  while (i < text.size()) {
+
+ private:
+  std::string bytes_;
+  std::u16string back_;
+};
+
+// UTF-8 holds every character; only a surrogate without its partner has no
+// valid form.
+std::size_t UnpairedSurrogates(std::u16string_view text) {
+  std::size_t lost = 0;
+  for (std::size_t i = 0; i < text.size();) {
     const char32_t c = Next(text, i);
-    if (j >= back.size() || Next(back, j) != c) ++lost;
+    lost += c >= 0xD800 && c <= 0xDFFF;
+  }
+  return lost;
+}
+
+// The characters of the answer that its encoding cannot hold, from the
+// answer in UTF-8 (without its mark): only the runs beyond ASCII can lose
+// any. A replacement character there is either one that was written or an
+// unpaired surrogate that UTF-8 could not hold, which only the entries
+// themselves tell apart.
+std::size_t LostInAnswer(const TJGdata& g, std::string_view utf8, bool answerInUtf8) {
+  AnsiLosses ansi;
+  std::size_t lost = 0;
+  if (utf8.find("\xEF\xBF\xBD") != std::string_view::npos) {
+    const int32_t n = g.t_Mem.Length() < g.t_MemN ? g.t_Mem.Length() : g.t_MemN;
+    for (int32_t i = 0; i < n; ++i) {
+      const std::u16string entry = g.t_Mem[i];
+      lost += answerInUtf8 ? UnpairedSurrogates(entry) : ansi.Count(entry);
+    }
+    return lost;
+  }
+  if (answerInUtf8) return 0;
+  std::u16string run;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) ++i;
+    const std::size_t start = i;
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80) ++i;
+    run.clear();
+    AppendUtf8ToUtf16(run, utf8.substr(start, i - start));
+    lost += ansi.Count(run);
   }
   return lost;
 }
@@ -136,13 +175,20 @@ FinishStatus Command::Finish() noexcept {
   data_.S_LGrp(data_.CurLGrp);
   data_.S_Lay(data_.CurLay);
   if (data_.Failed()) return FinishStatus::Failed;
-  try {
-    std::size_t lost = 0;
-    const int32_t n = data_.t_Mem.Length() < data_.t_MemN ? data_.t_Mem.Length() : data_.t_MemN;
-    for (int32_t i = 0; i < n; ++i) lost += CountLost(data_.t_Mem[i], data_.MojiCode);
-    lost_ = lost > INT32_MAX ? INT32_MAX : static_cast<int32_t>(lost);
-  } catch (...) {
-    lost_ = -1;
+  // The buffer holds the answer in UTF-8, whatever it is saved in: read it
+  // so, without a copy.
+  std::string scratch;
+  const bool answerInUtf8 = data_.MojiCode;
+  data_.MojiCode = true;
+  const std::string_view utf8 = data_.AnswerBytes(scratch);
+  data_.MojiCode = answerInUtf8;
+  lost_ = -1;  // unless it can be counted: the view is empty only when memory ran out
+  if (utf8.size() >= 3) {
+    try {
+      const std::size_t lost = LostInAnswer(data_, utf8.substr(3), answerInUtf8);
+      lost_ = lost > INT32_MAX ? INT32_MAX : static_cast<int32_t>(lost);
+    } catch (...) {
+    }
   }
   return data_.SaveTempFile(path_) ? FinishStatus::Saved : FinishStatus::WriteFailed;
 }
@@ -185,9 +231,12 @@ std::string Command::Explain(FinishStatus status) const noexcept {
         } else {
           Append(m, ": ");
           AppendNumber(m, lost_);
-          Append(m, lost_ == 1 ? " character" : " characters");
-          Append(m, data_.MojiCode ? " (unpaired surrogates) could not be written in UTF-8"
-                                   : " could not be written in the ANSI code page and became \"?\"");
+          if (data_.MojiCode)
+            Append(m, lost_ == 1 ? " unpaired surrogate could not be written in UTF-8 and became U+FFFD"
+                                 : " unpaired surrogates could not be written in UTF-8 and became U+FFFD");
+          else
+            Append(m, lost_ == 1 ? " character could not be written in the ANSI code page and became \"?\""
+                                 : " characters could not be written in the ANSI code page and became \"?\"");
         }
         break;
       case FinishStatus::WriteFailed:
@@ -301,7 +350,7 @@ jw::Point Command::FromReal(jw::Point p, int32_t lgrp) const noexcept {
 
 bool Command::Encodable(std::u16string_view text) const noexcept {
   try {
-    return CountLost(text, data_.MojiCode) == 0;
+    return (data_.MojiCode ? UnpairedSurrogates(text) : AnsiLosses().Count(text)) == 0;
   } catch (...) {
     return false;
   }

@@ -48,16 +48,19 @@ TEST(CommandEncoding, WhatTheAnswersEncodingHolds) {
 }
 
 TEST_F(CommandText, FinishCountsTheCharactersLost) {
+  const std::u16string lone = std::u16string(u"x") + char16_t{0xDC00} + u"y";
   struct Case {
     const char* name;
     std::string host;
     int32_t lost;
-    std::string text;  // the text's line as saved
+    std::vector<std::string> texts;  // the texts' lines as saved
   } cases[] = {
       // No byte-order mark: the answer is in the ANSI code page.
-      {"ANSI code page", "lg0\r\nly0\r\n", 3, "ch 0 0 1 0 \"caf? ? ?"},
-      {"UTF-8", std::string(command_test::kBom) + "lg0\r\nly0\r\n", 0,
-       "ch 0 0 1 0 \"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"ANSI code page", "lg0\r\nly0\r\n", 4, {"ch 0 0 1 0 \"caf? ? ? \x90\xA1", "ch 0 9 1 0 \"x?y"}},
+      // Only the unpaired surrogate, which UTF-8 has no form for, is lost:
+      // it arrives as the replacement character.
+      {"UTF-8", std::string(command_test::kBom) + "lg0\r\nly0\r\n", 1,
+       {"ch 0 0 1 0 \"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xE5\xAF\xB8", "ch 0 9 1 0 \"x\xEF\xBF\xBDy"}},
   };
   SKIP_UNLESS_CP932();
   for (const Case& c : cases) {
@@ -65,22 +68,37 @@ TEST_F(CommandText, FinishCountsTheCharactersLost) {
     jwtest::ScratchDir dir;
     Opened o(dir, c.host);
     EXPECT_EQ(o.cmd.LostCharacters(), 0);
-    ASSERT_TRUE(o.cmd.Draw().Text(0, 0, 0, 1, 0, u"caf\u00E9 \u20AC \U0001F600"));
-    // A comment is part of the answer too.
+    ASSERT_TRUE(o.cmd.Draw().Text(0, 0, 0, 1, 0, u"caf\u00E9 \u20AC \U0001F600 \u5BF8"));
+    ASSERT_TRUE(o.cmd.Draw().Text(0, 0, 9, 1, 0, lone));
+    // A comment is part of the answer too; a question mark is no loss.
     o.cmd.Data().S_Comment(u"?");
     EXPECT_EQ(o.cmd.Finish(), jw::FinishStatus::Saved);
     EXPECT_EQ(o.cmd.LostCharacters(), c.lost);
-    const std::vector<std::string> lines = jwtest::CrLfLines(jwtest::ReadBytes(o.path));
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], c.text);
+    const std::string saved = jwtest::ReadBytes(o.path);
+    std::vector<std::string> lines = jwtest::CrLfLines(saved);
+    ASSERT_GE(lines.size(), 2u);
+    lines.resize(2);
+    EXPECT_EQ(lines, c.texts);
+    EXPECT_EQ(saved, o.cmd.Data().AnswerBytes());
     const std::string message = o.cmd.Explain(jw::FinishStatus::Saved);
-    if (c.lost == 0) {
-      EXPECT_EQ(message, "");
-    } else {
-      EXPECT_NE(message.find("3 characters could not be written in the ANSI code page"), std::string::npos)
-          << message;
-      EXPECT_EQ(o.cmd.Report(jw::FinishStatus::Saved), 0);
-    }
+    const std::string says = c.lost == 1 ? "1 unpaired surrogate could not be written in UTF-8 and became U+FFFD"
+                                         : "4 characters could not be written in the ANSI code page";
+    EXPECT_NE(message.find(says), std::string::npos) << message;
+    EXPECT_EQ(o.cmd.Report(jw::FinishStatus::Saved), 0);
+  }
+}
+
+TEST_F(CommandText, NothingLostNothingSaid) {
+  // A replacement character written as such is one like any other in UTF-8.
+  const std::u16string text = u"\u5BF8\u6CD5 12.5 \uFFFD";
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI code page");
+    jwtest::ScratchDir dir;
+    Opened o(dir, std::string(utf8 ? command_test::kBom : "") + "lg0\r\nly0\r\n");
+    ASSERT_TRUE(o.cmd.Draw().Text(0, 0, 0, 1, 0, utf8 ? text : text.substr(0, 7)));
+    EXPECT_EQ(o.cmd.Finish(), jw::FinishStatus::Saved);
+    EXPECT_EQ(o.cmd.LostCharacters(), 0);
+    EXPECT_EQ(o.cmd.Explain(jw::FinishStatus::Saved), "");
   }
 }
 
