@@ -18,6 +18,11 @@
 
 namespace jw {
 
+// A point, in whichever coordinates its user says.
+struct Point {
+  double x = 0, y = 0;
+};
+
 // ---- the selection ----
 
 // One selected entity: its kind (kEntLine ... kEntSldG) and its record. Each
@@ -166,10 +171,6 @@ class Selection {
 };
 
 // ---- texts ----
-
-struct Point {
-  double x = 0, y = 0;
-};
 
 // A text style: 1 to 10 one of the host's table (Mojisyu), 0 the free style.
 // Sizes are paper millimetres: character width, height and the spacing
