@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "exchange/JwwEntityArrays.h"
 #include "exchange/JwwReaderCore.h"
 #include "exchange/JwwReemitAccess.h"
 #include "exchange/JwwSteps.h"
@@ -16,29 +17,13 @@ namespace jw {
 
 namespace {
 
-template <class T>
-void Forget(TJwwArray<T>& arr, int32_t& count) noexcept {
-  arr.SetLength(0);
-  count = 0;
-}
-
 void ForgetStore(TJGdata& g) noexcept {
-  Forget(g.EntNo, g.EntN);
-  Forget(g.EntLine, g.EntLineN);
-  Forget(g.EntCirc, g.EntCircN);
-  Forget(g.EntArc, g.EntArcN);
-  Forget(g.EntText, g.EntTextN);
-  Forget(g.EntPnt, g.EntPntN);
-  Forget(g.EntMark, g.EntMarkN);
-  Forget(g.EntDim, g.EntDimN);
-  Forget(g.EntBlk, g.EntBlkN);
-  Forget(g.EntSld2, g.EntSld2N);
-  Forget(g.EntSld3, g.EntSld3N);
-  Forget(g.EntSld4, g.EntSld4N);
-  Forget(g.EntSldC, g.EntSldCN);
-  Forget(g.EntSldE, g.EntSldEN);
-  Forget(g.EntSldO, g.EntSldON);
-  Forget(g.EntSldG, g.EntSldGN);
+  const auto forget = [](auto& arr, int32_t& count, int32_t) {
+    arr.SetLength(0);
+    count = 0;
+  };
+  forget(g.EntNo, g.EntN, 0);
+  ForEachEntityArray(g, forget);
 }
 
 // What an entity's lines depend on besides the entity and the working state.
