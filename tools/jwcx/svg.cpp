@@ -9,7 +9,7 @@
 #include <io.h>
 #endif
 
-#include "answer.h"
+#include "jw/JwwAnswer.h"
 #include "jw/JwwGaibu.h"
 #include "jwcx.h"
 #include "report.h"
@@ -256,7 +256,7 @@ int SvgCommand(const Args& args) {
     std::string host;
     if (const jw::ReadStatus st = jw::ReadFileBytes(jw::Utf8ToUtf16(opt.exchange), host); st != jw::ReadStatus::Ok)
       return Fail("svg", opt.exchange, ReadFailure(st), kExitRefused);
-    const AnswerReport report = ReadAnswerFile(jw::Utf8ToUtf16(opt.answer), {.exchange = &host, .draw = &answer});
+    const jw::AnswerReport report = jw::ReadAnswerFile(jw::Utf8ToUtf16(opt.answer), {.exchange = &host, .draw = &answer});
     if (report.status != jw::ReadStatus::Ok) return Fail("svg", opt.answer, ReadFailure(report.status), kExitRefused);
     unchanged = report.unchanged;
   }
