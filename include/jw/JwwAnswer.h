@@ -2,8 +2,8 @@
 // commands. It says what the host would not take, line by line, and what the
 // answer draws, by kind and layer; it can also hand the answer's entities to
 // a TJGdata, as the exchange reader reads them, to draw or compare them. A
-// command checks its own answer in its tests with it; `jwcx check`, `jwcx
-// svg` and `jwcx host` are built on it.
+// command can check its own answer with it, in process, before anything is
+// saved; `jwcx check`, `jwcx svg` and `jwcx host` are built on it.
 //
 // The answer is read a block at a time and no line is held beyond
 // kMaxAnswerLineBytes, so a hostile file (an endless line, a million fields)
@@ -61,7 +61,7 @@ struct AnswerOptions {
   // them (for a picture).
   TJGdata* draw = nullptr;
   // ReadAnswerBytes feeds the reader this many bytes at a time, as a file is
-  // read (a test seam: the report must not depend on it).
+  // read; the report does not depend on it.
   std::size_t blockBytes = std::size_t{1} << 16;
 };
 
@@ -76,8 +76,8 @@ inline constexpr std::size_t kMaxAnswerFindings = 1000;
 [[nodiscard]] AnswerReport ReadAnswerFile(const std::u16string& path, const AnswerOptions& options = {}) noexcept;
 // The same for bytes in memory.
 [[nodiscard]] AnswerReport ReadAnswerBytes(std::string_view bytes, const AnswerOptions& options = {}) noexcept;
-// The answer a TJGdata would write now (its AnswerBytes), read the same way:
-// for a command's own tests, before anything is saved.
+// The answer a TJGdata would write now (its AnswerBytes), read the same way,
+// before anything is saved.
 [[nodiscard]] AnswerReport ReadAnswerOf(const TJGdata& data, const AnswerOptions& options = {}) noexcept;
 
 }  // namespace jw

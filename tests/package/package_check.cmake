@@ -62,7 +62,7 @@ set(exe "")
 if(TOOLCHAIN)
   set(exe .exe)
 endif()
-foreach(file bin/jwcx${exe} bin/t638${exe} lib/libjw_exchange.a lib/libjw_platform.a lib/libjw_util.a
+foreach(file bin/jwcx${exe} bin/t638${exe} lib/libjw_host.a lib/libjw_exchange.a lib/libjw_platform.a lib/libjw_util.a
              lib/cmake/jw/jwConfig.cmake lib/cmake/jw/jwConfigVersion.cmake lib/cmake/jw/jwTargets.cmake
              lib/pkgconfig/jw.pc)
   if(NOT EXISTS ${prefix}/${file})
