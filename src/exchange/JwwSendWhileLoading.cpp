@@ -2,10 +2,12 @@
 // sent as S_EntAll would send it after the whole load, then forgotten. The
 // store stays the size of a batch, in memory already touched, instead of
 // growing to the whole file.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "exchange/JwwEntityArrays.h"
 #include "exchange/JwwReaderCore.h"
@@ -61,7 +63,7 @@ SendAllStatus LoadFailure(ReadStatus status) noexcept {
 }  // namespace
 
 SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
-                                                   const std::array<int32_t, 8>& v) noexcept try {
+                                                   const std::array<int32_t, 8>& v, CurvesAs curvesAs) noexcept try {
   TJGdata& g = g_;
   if (g.Failed()) return SendAllStatus::Failed;
   // Written directly or in place, the answer would be cut before the file
@@ -72,6 +74,9 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
   std::optional<SendSettings> settings;  // as the first lines were sent with
   int64_t first = 0;  // the stored entries' first position in the whole file's order
   bool aborted = false, changed = false;
+  // With polylines: the curves' lines, kept for the end, in file order.
+  const bool polylines = curvesAs == CurvesAs::Polylines;
+  std::vector<TJwwEntLine> curves;
   // The send's working state in place of the load's, for as long as it sends.
   struct SendingTurn {
     TJGdata& g;
@@ -103,7 +108,15 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
               aborted = true;
               break;
             }
-            TJwwReemitAccess::Dispatch(g, g.EntNo[i], o);
+            const TJwwEntNo& en = g.EntNo[i];
+            if (!polylines || en.yn != kEntLine) {
+              TJwwReemitAccess::Dispatch(g, en, o);
+            } else if (g.EntLine.Valid(en.no) && g.EntLine[en.no].CrvNo > 0) {
+              curves.push_back(g.EntLine[en.no]);
+            } else {
+              int32_t none = 0;  // no curve is open here
+              TJwwReemitAccess::SendEntLineP(g, en.no, i, none, o);
+            }
           }
         }
       }
@@ -112,6 +125,26 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
     }
     first += total;
     ForgetStore(g);
+  };
+
+  // The curves' lines after everything else, each curve one polyline, as
+  // S_EntAllp sends them: curve numbers from 1 to the highest, the Escape
+  // key polled at each, numbers without lines included. True when pressed.
+  const auto sendCurves = [&] {
+    const auto byCurve = [](const TJwwEntLine& a, const TJwwEntLine& b) { return a.CrvNo < b.CrvNo; };
+    // Files number their curves in file order: usually sorted already.
+    if (!std::is_sorted(curves.begin(), curves.end(), byCurve)) std::stable_sort(curves.begin(), curves.end(), byCurve);
+    const int64_t highest = curves.back().CrvNo;
+    std::size_t p = 0;
+    for (int64_t j = 1; j <= highest && !g.Failed(); ++j) {
+      if (TJGdata::Steps::EscapePolled(g)) return true;
+      int32_t crv = 0;
+      for (; p < curves.size() && curves[p].CrvNo == j; ++p) {
+        const bool continues = p + 1 < curves.size() && curves[p + 1].CrvNo == j;
+        TJwwReemitAccess::SendCurveLine(g, curves[p], continues, crv, o);
+      }
+    }
+    return false;
   };
 
   afterBatch_ = [&] { sendStored(false); };
@@ -125,6 +158,7 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
   }
   {
     const SendingTurn turn(g, sending);
+    if (!aborted && !curves.empty() && sendCurves() && !g.Failed()) g.StopJwwGaibu();
     g.S_LGrp(g.CurLGrp);
     g.S_Lay(g.CurLay);
   }
