@@ -52,6 +52,10 @@ inline constexpr Profile kPlan{78, 6, 4, 5, 2, 2, 5000, 4, 8};
 // A site plan in metres far from the origin: fewer lines, more curves and
 // texts, longer numbers, attributes changing more often.
 inline constexpr Profile kSite{48, 12, 10, 14, 6, 6, 250000, 6, 4};
+// Shapes no plan of ours has: a sheet of notes, mostly texts; and a drawing
+// of pipes and fittings, mostly circles and arcs.
+inline constexpr Profile kTexts{12, 4, 4, 72, 4, 4, 20000, 2, 6};
+inline constexpr Profile kCurves{10, 40, 42, 2, 3, 3, 8000, 3, 10};
 
 inline const char* const kWords[] = {"矩形", "寸法", "通り芯", "壁", "柱", "開口部", "階段", "ﾃｽﾄ", "W=900", "H=2100",
                               "1F 平面図", "A-A' 断面", "φ100", "事務所", "倉庫", "会議室"};

@@ -32,8 +32,11 @@ trap 'rm -rf "$work"' EXIT
 "$BUILD/bench/gen_exchange" "$work/utf8.txt"
 "$BUILD/bench/gen_exchange" "$work/cp932.txt" --cp932
 "$BUILD/bench/gen_exchange" "$work/site.txt" --site --seed 7
+"$BUILD/bench/gen_exchange" "$work/texts.txt" --texts --seed 11
+"$BUILD/bench/gen_exchange" "$work/curves.txt" --curves --seed 13
+"$BUILD/bench/gen_exchange" "$work/utf16.txt" --utf16 --seed 19
 
-names=(utf8 cp932 site)
+names=(utf8 cp932 site texts curves utf16)
 for ((r = 0; r < runs; r++)); do
   for name in "${names[@]}"; do
     run "jwcx.$name" "$jwcx" stat "$work/$name.txt"

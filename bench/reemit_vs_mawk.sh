@@ -3,11 +3,12 @@
 # bench/gen_exchange: one million mixed entities (load + S_EntAll + write)
 # and 100,000 polylines sent with --polylines (load + S_EntAllp + write),
 # each from two generator settings (a floor plan, and a site plan with other
-# proportions of kinds and longer numbers), so that no one file decides.
-# The two commands run in turn, RUNS pairs, so that other load on the
-# machine falls on both alike. Prints min, median and max of the wall time,
-# the paired ratios mawk / jwcx (goal: at least 1.5) and jwcx's peak memory
-# against the file's size (goal: at most 2.5 times).
+# proportions of kinds and longer numbers), and files of other shapes: mostly
+# texts, mostly circles and arcs, CP932 and UTF-16, so that no one file
+# decides. The two commands run in turn, RUNS pairs, so that other load on
+# the machine falls on both alike. Prints min, median and max of the wall
+# time, the paired ratios mawk / jwcx (goal: at least 1.5) and jwcx's peak
+# memory against the file's size (goal: at most 1 time).
 #
 #   bench/reemit_vs_mawk.sh [RUNS]      (default 9)
 #
@@ -30,10 +31,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$BUILD/bench/gen_exchange" "$work/plan.txt"
 "$BUILD/bench/gen_exchange" "$work/site.txt" --site --seed 7
+"$BUILD/bench/gen_exchange" "$work/texts.txt" --texts --seed 11
+"$BUILD/bench/gen_exchange" "$work/curves.txt" --curves --seed 13
+"$BUILD/bench/gen_exchange" "$work/cp932.txt" --cp932 --seed 17
+"$BUILD/bench/gen_exchange" "$work/utf16.txt" --utf16 --seed 19
 "$BUILD/bench/gen_exchange" "$work/plan-pl.txt" --polylines 100000
 "$BUILD/bench/gen_exchange" "$work/site-pl.txt" --polylines 100000 --site --seed 7
 
-files=(plan site plan-pl site-pl)
+files=(plan site texts curves cp932 utf16 plan-pl site-pl)
 for ((r = 0; r < runs; r++)); do
   for f in "${files[@]}"; do
     opt=()
@@ -52,10 +57,14 @@ for f in "${files[@]}"; do
     site) what="1,000,000 mixed entities, site plan" ;;
     plan-pl) what="100,000 polylines (--polylines), floor plan" ;;
     site-pl) what="100,000 polylines (--polylines), site plan" ;;
+    texts) what="1,000,000 entities, mostly texts" ;;
+    curves) what="1,000,000 entities, mostly circles and arcs" ;;
+    cp932) what="1,000,000 mixed entities, floor plan, CP932" ;;
+    utf16) what="1,000,000 mixed entities, floor plan, UTF-16" ;;
   esac
   printf '\n%s (%s bytes)\n' "$what" "$bytes"
   row "jwcx reemit" "jwcx.$f"
   row "mawk { \$1 = \$1; print }" "awk.$f"
   ratio "mawk / jwcx" "awk.$f" "jwcx.$f" "at least 1.5"
-  mawk -v kb="$(median "jwcx.$f" 3)" -v b="$bytes" 'BEGIN { printf "  %-34s %.2f x the file (goal: at most 2.5)\n", "peak of jwcx reemit", kb * 1024 / b }'
+  mawk -v kb="$(median "jwcx.$f" 3)" -v b="$bytes" 'BEGIN { printf "  %-34s %.2f x the file (goal: at most 1)\n", "peak of jwcx reemit", kb * 1024 / b }'
 done

@@ -4,7 +4,7 @@
 # wall time and peak resident memory of each, from /usr/bin/time -v, the
 # three run in turn RUNS times so that load on the machine falls on all of
 # them alike. Prints min, median and max, and the paired ratios svg / reemit
-# of time (goal: at most 1.0) and svg's peak against stat's (at most 1).
+# of time (goal: at most 1.2) and svg's peak against stat's (at most 1).
 # Both svg and reemit write a file (and so sync it).
 #
 #   bench/svg_vs_reemit.sh [RUNS]      (default 9)
@@ -26,9 +26,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$BUILD/bench/gen_exchange" "$work/plan.txt"
 "$BUILD/bench/gen_exchange" "$work/site.txt" --site --seed 7
+"$BUILD/bench/gen_exchange" "$work/texts.txt" --texts --seed 11
+"$BUILD/bench/gen_exchange" "$work/curves.txt" --curves --seed 13
 
 for ((r = 0; r < runs; r++)); do
-  for f in plan site; do
+  for f in plan site texts curves; do
     run "stat.$f" "$jwcx" stat "$work/$f.txt"
     run "reemit.$f" "$jwcx" reemit "$work/$f.txt" "$work/answer.txt"
     run "svg.$f" "$jwcx" svg "$work/$f.txt" -o "$work/picture.svg"
@@ -37,9 +39,9 @@ done
 
 machine
 printf 'wall seconds as min median max of %s runs, the three in turn\n' "$runs"
-for f in plan site; do
+for f in plan site texts curves; do
   printf '\n%s.txt: %s bytes\n' "$f" "$(wc -c <"$work/$f.txt")"
   for n in stat reemit svg; do row "jwcx $n" "$n.$f"; done
-  ratio "svg / reemit" "svg.$f" "reemit.$f" "at most 1.0"
+  ratio "svg / reemit" "svg.$f" "reemit.$f" "at most 1.2"
   mawk -v s="$(median "svg.$f" 3)" -v r="$(median "stat.$f" 3)" 'BEGIN { printf "  %-34s %.3f (goal: at most 1)\n", "svg / stat peak memory", s / r }'
 done

@@ -55,6 +55,11 @@ enum class [[nodiscard]] SendAllStatus : uint8_t {
   Failed,     // the object failed (TJGdata::Failure says why)
 };
 
+// How a bulk send sends the lines of the host's curves: in place as single
+// lines (S_EntAll), or each curve as one polyline after everything else
+// (S_EntAllp).
+enum class CurvesAs : uint8_t { Lines, Polylines };
+
 class TJwwReadNotes {
  public:
   virtual ~TJwwReadNotes() = default;
@@ -86,15 +91,18 @@ class TJwwReader {
   ReadStatus LoadFile(const std::u16string& fn) noexcept;
   // Loads fn as LoadFile does and sends what S_Init() and then
   // S_EntAll(overrides[0], ..., overrides[7]) would send after the whole
-  // load, Escape polls included, into the answer file `answer` as
-  // StreamTempFile(answer) does; CommitStreamedAnswer then writes it. But
-  // the entities go a batch at a time while the file is read: each batch is
-  // sent, then forgotten, so a large file never fills the store and takes
-  // far less memory and time. For a fresh object whose entities are needed
-  // no more than once. Afterwards the store is empty and everything else is
-  // as after that load and send. See SendAllStatus for what else can happen.
+  // load (S_EntAllp with CurvesAs::Polylines), Escape polls included, into
+  // the answer file `answer` as StreamTempFile(answer) does;
+  // CommitStreamedAnswer then writes it. But the entities go a batch at a
+  // time while the file is read: each batch is sent, then forgotten, so a
+  // large file never fills the store and takes far less memory and time
+  // (with polylines, only the curves' lines are kept, for the end). For a
+  // fresh object whose entities are needed no more than once. Afterwards
+  // the store is empty and everything else is as after that load and send.
+  // See SendAllStatus for what else can happen.
   SendAllStatus LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
-                                   const std::array<int32_t, 8>& overrides) noexcept;
+                                   const std::array<int32_t, 8>& overrides,
+                                   CurvesAs curves = CurvesAs::Lines) noexcept;
   // Decides the encoding by the byte-order mark and interprets every line:
   // Ok, OutOfMemory as LoadFile, or ReadError when a notes object failed.
   ReadStatus LoadBytes(std::string_view bytes) noexcept;

@@ -1,9 +1,10 @@
 // The blocks of TJwwArray (jw/detail/BlockStore.h). Small arrays take their
 // first blocks from the ordinary heap. Large ones take the rest from slabs
 // aligned for huge pages: filling a big store is otherwise dominated by
-// first-touch page faults. Zeroed blocks come from calloc: the system hands
-// out fresh pages zeroed, so a block costs no memory until its entries are
-// used, and nothing is zeroed twice.
+// first-touch page faults. Zeroed blocks come from calloc, and zeroed slabs
+// straight from the system: fresh pages come zeroed, so a block costs no
+// memory until its entries are used, and nothing is zeroed twice (calloc
+// would clear a slab the heap had kept from before).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "jw/detail/BlockStore.h"
 #include "jw/Platform.h"
+#include "platform/Pages.h"
 
 namespace jw::detail {
 
@@ -33,6 +35,16 @@ void* AllocZeroed(std::size_t bytes) {
   }
 }
 
+// Zeroed pages from the system, as AllocZeroed asks the new handler.
+void* MapZeroed(std::size_t bytes) {
+  for (;;) {
+    if (void* p = MapZeroedPages(bytes)) return p;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
 }  // namespace
 
 void* BlockStore::Add(const BlockShape& shape, std::size_t b) {
@@ -46,7 +58,7 @@ void* BlockStore::Add(const BlockShape& shape, std::size_t b) {
     const std::size_t align = SlabAlign(shape);
     Slab slab;
     if (shape.zeroed) {
-      slab.raw = AllocZeroed(bytes + align);
+      slab.raw = MapZeroed(bytes + align);
       const auto at = reinterpret_cast<std::uintptr_t>(slab.raw);
       slab.data = static_cast<char*>(slab.raw) + ((align - at % align) % align);
     } else {
@@ -67,7 +79,7 @@ void BlockStore::Release(const BlockShape& shape, std::size_t b, void* block) no
       ::operator delete(block, std::align_val_t{shape.align});
   } else if ((b - kOwnBlocks) % SlabBlocks(shape) == 0) {
     if (shape.zeroed)
-      std::free(slabs_.back().raw);
+      UnmapPages(slabs_.back().raw, SlabBlocks(shape) * shape.bytes + SlabAlign(shape));
     else
       ::operator delete(slabs_.back().raw, std::align_val_t{SlabAlign(shape)});
     slabs_.pop_back();

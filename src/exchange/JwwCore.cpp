@@ -6,6 +6,7 @@
 #include "jw/JwwGaibu.h"
 #include "exchange/JwwAhead.h"
 #include "exchange/JwwAppend.h"
+#include "exchange/JwwEntityArrays.h"
 #include "exchange/JwwStream.h"
 #include "exchange/JwwWriterText.h"
 #include "jw/Platform.h"
@@ -60,25 +61,11 @@ void TJGdata::DataInit() noexcept try {
   Reset(LayName, 256);
 
   Clear(EntNo, EntN);
-  Clear(EntLine, EntLineN);
+  ForEachEntityArray(*this, [](auto& arr, int32_t& count, int32_t) { Clear(arr, count); });
   EntSunLine = TJwwEntLine{};
   EntSunLine.att.Col = 1;
   EntSunLine.att.Ltp = 1;
   EntSunLine.x2 = 1.0;
-  Clear(EntCirc, EntCircN);
-  Clear(EntArc, EntArcN);
-  Clear(EntText, EntTextN);
-  Clear(EntPnt, EntPntN);
-  Clear(EntMark, EntMarkN);
-  Clear(EntDim, EntDimN);
-  Clear(EntBlk, EntBlkN);
-  Clear(EntSld2, EntSld2N);
-  Clear(EntSld3, EntSld3N);
-  Clear(EntSld4, EntSld4N);
-  Clear(EntSldC, EntSldCN);
-  Clear(EntSldE, EntSldEN);
-  Clear(EntSldO, EntSldON);
-  Clear(EntSldG, EntSldGN);
   t_Mem.text_.SetLength(0);
   t_MemN = 0;
   Clear(t_PLine, t_PLineN);
@@ -95,27 +82,17 @@ void TJGdata::DataFree() noexcept {
   LayName.SetLength(0);
   IPoints.SetLength(0);
   EntNo.SetLength(0);
-  EntLine.SetLength(0);
-  EntCirc.SetLength(0);
-  EntArc.SetLength(0);
-  EntText.SetLength(0);
-  EntPnt.SetLength(0);
-  EntMark.SetLength(0);
-  EntDim.SetLength(0);
-  EntBlk.SetLength(0);
-  EntSld2.SetLength(0);
-  EntSld3.SetLength(0);
-  EntSld4.SetLength(0);
-  EntSldC.SetLength(0);
-  EntSldE.SetLength(0);
-  EntSldO.SetLength(0);
-  EntSldG.SetLength(0);
+  ForEachEntityArray(*this, [](auto& arr, int32_t&, int32_t) { arr.SetLength(0); });
   t_Mem.text_.SetLength(0);
   t_PLine.SetLength(0);
 }
 
 void TJGdata::StopJwwGaibu() noexcept {
-  if (stream_) Steps::RestartAnswerStream(*this);  // what was handed off goes too
+  try {
+    if (stream_) Steps::RestartAnswerStream(*this);  // what was handed off goes too
+  } catch (...) {
+    Steps::MarkFailed(*this);  // no memory to open the answer again
+  }
   t_MemN = 0;
   t_Mem.text_.SetLength(0);
 }
@@ -235,21 +212,7 @@ void TJGdata::Steps::MarkFailed(TJGdata& g, TJwwFailure why) noexcept {
   // A count raised just before its array failed to grow.
   g.t_PLineN = g.t_PLine.Clamp(g.t_PLineN);
   g.EntN = g.EntNo.Clamp(g.EntN);
-  g.EntLineN = g.EntLine.Clamp(g.EntLineN);
-  g.EntCircN = g.EntCirc.Clamp(g.EntCircN);
-  g.EntArcN = g.EntArc.Clamp(g.EntArcN);
-  g.EntTextN = g.EntText.Clamp(g.EntTextN);
-  g.EntPntN = g.EntPnt.Clamp(g.EntPntN);
-  g.EntMarkN = g.EntMark.Clamp(g.EntMarkN);
-  g.EntDimN = g.EntDim.Clamp(g.EntDimN);
-  g.EntBlkN = g.EntBlk.Clamp(g.EntBlkN);
-  g.EntSld2N = g.EntSld2.Clamp(g.EntSld2N);
-  g.EntSld3N = g.EntSld3.Clamp(g.EntSld3N);
-  g.EntSld4N = g.EntSld4.Clamp(g.EntSld4N);
-  g.EntSldCN = g.EntSldC.Clamp(g.EntSldCN);
-  g.EntSldEN = g.EntSldE.Clamp(g.EntSldEN);
-  g.EntSldON = g.EntSldO.Clamp(g.EntSldON);
-  g.EntSldGN = g.EntSldG.Clamp(g.EntSldGN);
+  ForEachEntityArray(g, [](const auto& arr, int32_t& count, int32_t) { count = arr.Clamp(count); });
 }
 
 void TJGdata::Steps::AddEntNo(TJGdata& g, int32_t yn, int32_t no) {

@@ -19,8 +19,8 @@ ReadStatus TJwwReader::LoadFile(const std::u16string& fn) noexcept {
 }
 
 SendAllStatus TJwwReader::LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
-                                             const std::array<int32_t, 8>& overrides) noexcept {
-  if (core_ != nullptr) return core_->LoadFileAndSendAll(fn, answer, overrides);
+                                             const std::array<int32_t, 8>& overrides, CurvesAs curves) noexcept {
+  if (core_ != nullptr) return core_->LoadFileAndSendAll(fn, answer, overrides, curves);
   TJGdata::Steps::MarkFailed(g_);
   return SendAllStatus::Failed;
 }

@@ -28,7 +28,7 @@ class TJwwReader::Core {
   int64_t LineCount() const noexcept { return lines_; }
   // JwwSendWhileLoading.cpp: a LoadFile that sends each batch it stores.
   SendAllStatus LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
-                                   const std::array<int32_t, 8>& overrides) noexcept;
+                                   const std::array<int32_t, 8>& overrides, CurvesAs curves) noexcept;
 
  private:
   // Splits one line of s (up to its line break when kBreaks, else all of s)

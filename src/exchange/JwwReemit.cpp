@@ -69,10 +69,10 @@ void SendEntLine(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col
   g.S_Line(e.x1, e.y1, e.x2, e.y2);
 }
 
-void SendEntLineP(TJGdata& g, int32_t idx, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col,
-                  int32_t ltp, int32_t wid) {
-  if (!g.EntLine.Valid(idx)) return;
-  const TJwwEntLine& e = g.EntLine[idx];
+// A line of a curve sent within its polyline: the first that draws opens
+// it, and the last (no line of the curve follows) closes it.
+void SendCurveLine(TJGdata& g, const TJwwEntLine& e, bool continues, int32_t& crv, int32_t lgrp, int32_t lay,
+                   int32_t col, int32_t ltp, int32_t wid) {
   // A line that draws nothing opens no polyline, but it still closes the
   // one it would have ended.
   if (writer::LineDraws(e.x1, e.y1, e.x2, e.y2)) {
@@ -88,18 +88,29 @@ void SendEntLineP(TJGdata& g, int32_t idx, int32_t pos, int32_t& crv, int32_t lg
     g.S_Attr(e.att.Attr);
     g.S_Line(e.x1, e.y1, e.x2, e.y2);
   }
+  if (!continues || crv <= 0) {
+    if (crv > 0) g.S_PLineEnd();
+    crv = 0;
+  }
+}
+
+// The line at order-list position idx within its curve: it goes on when the
+// entry after pos is a line of the same curve.
+void SendEntLineP(TJGdata& g, int32_t idx, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col,
+                  int32_t ltp, int32_t wid) {
+  if (!g.EntLine.Valid(idx)) return;
+  const TJwwEntLine& e = g.EntLine[idx];
+  // The curve this line leaves open, if any.
+  const int32_t open = writer::LineDraws(e.x1, e.y1, e.x2, e.y2) && e.CrvNo > 0 ? e.CrvNo : crv;
   // pos may lie past the end (no further line of this curve): 64-bit keeps
   // pos + 1 from wrapping.
   const int64_t next = static_cast<int64_t>(pos) + 1;
   bool continues = false;
-  if (crv > 0 && next >= 0 && next <= static_cast<int64_t>(g.EntN) - 1 && g.EntNo.Valid(static_cast<int32_t>(next))) {
+  if (open > 0 && next >= 0 && next <= static_cast<int64_t>(g.EntN) - 1 && g.EntNo.Valid(static_cast<int32_t>(next))) {
     const TJwwEntNo& en = g.EntNo[static_cast<int32_t>(next)];
-    continues = en.yn == kEntLine && g.EntLine.Valid(en.no) && g.EntLine[en.no].CrvNo == crv;
+    continues = en.yn == kEntLine && g.EntLine.Valid(en.no) && g.EntLine[en.no].CrvNo == open;
   }
-  if (!continues) {
-    if (crv > 0) g.S_PLineEnd();
-    crv = 0;
-  }
+  SendCurveLine(g, e, continues, crv, lgrp, lay, col, ltp, wid);
 }
 
 void SendEntCirc(TJGdata& g, int32_t idx, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
@@ -285,6 +296,11 @@ void TJwwReemitAccess::Dispatch(TJGdata& g, const TJwwEntNo& en, const TJwwOverr
 
 void TJwwReemitAccess::SendEntLineP(TJGdata& g, int32_t idx, int32_t pos, int32_t& crv, const TJwwOverrides& o) {
   jw::SendEntLineP(g, idx, pos, crv, o.lgrp, o.lay, o.col, o.ltp, o.wid);
+}
+
+void TJwwReemitAccess::SendCurveLine(TJGdata& g, const TJwwEntLine& e, bool continues, int32_t& crv,
+                                     const TJwwOverrides& o) {
+  jw::SendCurveLine(g, e, continues, crv, o.lgrp, o.lay, o.col, o.ltp, o.wid);
 }
 
 // ---- bulk re-emission ----

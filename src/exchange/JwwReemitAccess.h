@@ -17,6 +17,9 @@ struct TJwwReemitAccess {
   // blocks, unknown kinds and entries pointing past their array send nothing.
   static void Dispatch(TJGdata& g, const TJwwEntNo& en, const TJwwOverrides& o);
   static void SendEntLineP(TJGdata& g, int32_t idx, int32_t pos, int32_t& crv, const TJwwOverrides& o);
+  // A curve's line within its polyline, when the caller knows whether
+  // another line of the curve follows.
+  static void SendCurveLine(TJGdata& g, const TJwwEntLine& e, bool continues, int32_t& crv, const TJwwOverrides& o);
 };
 
 }  // namespace jw

@@ -2,43 +2,31 @@
 // sent as S_EntAll would send it after the whole load, then forgotten. The
 // store stays the size of a batch, in memory already touched, instead of
 // growing to the whole file.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "exchange/JwwEntityArrays.h"
 #include "exchange/JwwReaderCore.h"
 #include "exchange/JwwReemitAccess.h"
 #include "exchange/JwwSteps.h"
 #include "jw/Platform.h"
+#include "platform/ScratchFile.h"
 
 namespace jw {
 
 namespace {
 
-template <class T>
-void Forget(TJwwArray<T>& arr, int32_t& count) noexcept {
-  arr.SetLength(0);
-  count = 0;
-}
-
 void ForgetStore(TJGdata& g) noexcept {
-  Forget(g.EntNo, g.EntN);
-  Forget(g.EntLine, g.EntLineN);
-  Forget(g.EntCirc, g.EntCircN);
-  Forget(g.EntArc, g.EntArcN);
-  Forget(g.EntText, g.EntTextN);
-  Forget(g.EntPnt, g.EntPntN);
-  Forget(g.EntMark, g.EntMarkN);
-  Forget(g.EntDim, g.EntDimN);
-  Forget(g.EntBlk, g.EntBlkN);
-  Forget(g.EntSld2, g.EntSld2N);
-  Forget(g.EntSld3, g.EntSld3N);
-  Forget(g.EntSld4, g.EntSld4N);
-  Forget(g.EntSldC, g.EntSldCN);
-  Forget(g.EntSldE, g.EntSldEN);
-  Forget(g.EntSldO, g.EntSldON);
-  Forget(g.EntSldG, g.EntSldGN);
+  const auto forget = [](auto& arr, int32_t& count, int32_t) {
+    arr.SetLength(0);
+    count = 0;
+  };
+  forget(g.EntNo, g.EntN, 0);
+  ForEachEntityArray(g, forget);
 }
 
 // What an entity's lines depend on besides the entity and the working state.
@@ -63,6 +51,78 @@ struct SendSettings {
 
 namespace {
 
+// The curves' lines, kept for the end in file order, which is the order of
+// their curve numbers (the reader only ever counts curves up): in a scratch
+// file where one can be had, so that they take no memory, else in memory.
+class CurveLines {
+ public:
+  // False when they could not be kept (a scratch file that failed, lines
+  // out of order): the send then goes the ordinary way.
+  bool Add(const TJwwEntLine& e) {
+    if (e.CrvNo < highest_) return false;
+    highest_ = e.CrvNo;
+    buf_.push_back(e);
+    if (buf_.size() < kChunk || !spill_) return true;
+    if (!opened_) {
+      opened_ = true;
+      // Without a scratch file they stay in memory.
+      if (!file_.Open()) {
+        spill_ = false;
+        return true;
+      }
+    }
+    if (!file_.Write(buf_.data(), buf_.size() * sizeof(TJwwEntLine))) return false;
+    inFile_ = true;
+    buf_.clear();
+    return true;
+  }
+  bool Empty() const { return highest_ == 0; }
+  int32_t Highest() const { return highest_; }
+
+  // send(line, continues) for each line in order, continues telling whether
+  // the next line is of the same curve; before the first line of curve c,
+  // poll(n) for each curve number n up to c not yet polled. False when the
+  // scratch file could not be read back or poll said stop.
+  template <class Send, class Poll>
+  bool ForEach(Send&& send, Poll&& poll) {
+    bool have = false;
+    TJwwEntLine prev{};
+    int64_t polled = 0;
+    const auto take = [&](const TJwwEntLine& e) {
+      if (have) send(prev, e.CrvNo == prev.CrvNo);
+      for (; polled < e.CrvNo; ++polled)
+        if (poll()) return false;
+      prev = e;
+      have = true;
+      return true;
+    };
+    if (inFile_) {
+      if (!file_.Rewind()) return false;
+      std::vector<TJwwEntLine> chunk(kChunk);
+      for (;;) {
+        std::size_t got = 0;
+        if (!file_.Read(chunk.data(), kChunk * sizeof(TJwwEntLine), got)) return false;
+        if (got == 0) break;
+        // Whole records only: the file holds nothing else.
+        if (got % sizeof(TJwwEntLine) != 0) return false;
+        for (std::size_t k = 0; k < got / sizeof(TJwwEntLine); ++k)
+          if (!take(chunk[k])) return false;
+      }
+    }
+    for (const TJwwEntLine& e : buf_)
+      if (!take(e)) return false;
+    if (have) send(prev, false);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1024;
+  std::vector<TJwwEntLine> buf_;
+  ScratchFile file_;
+  int32_t highest_ = 0;
+  bool spill_ = true, opened_ = false, inFile_ = false;
+};
+
 // What a load that failed, and sent nothing, tells the caller.
 SendAllStatus LoadFailure(ReadStatus status) noexcept {
   switch (status) {
@@ -76,7 +136,7 @@ SendAllStatus LoadFailure(ReadStatus status) noexcept {
 }  // namespace
 
 SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
-                                                   const std::array<int32_t, 8>& v) noexcept try {
+                                                   const std::array<int32_t, 8>& v, CurvesAs curvesAs) noexcept try {
   TJGdata& g = g_;
   if (g.Failed()) return SendAllStatus::Failed;
   // Written directly or in place, the answer would be cut before the file
@@ -87,6 +147,10 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
   std::optional<SendSettings> settings;  // as the first lines were sent with
   int64_t first = 0;  // the stored entries' first position in the whole file's order
   bool aborted = false, changed = false;
+  // With polylines: the curves' lines, kept for the end.
+  const bool polylines = curvesAs == CurvesAs::Polylines;
+  CurveLines curves;
+  bool unkept = false;
   // The send's working state in place of the load's, for as long as it sends.
   struct SendingTurn {
     TJGdata& g;
@@ -118,7 +182,18 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
               aborted = true;
               break;
             }
-            TJwwReemitAccess::Dispatch(g, g.EntNo[i], o);
+            const TJwwEntNo& en = g.EntNo[i];
+            if (!polylines || en.yn != kEntLine) {
+              TJwwReemitAccess::Dispatch(g, en, o);
+            } else if (g.EntLine.Valid(en.no) && g.EntLine[en.no].CrvNo > 0) {
+              if (!curves.Add(g.EntLine[en.no])) {
+                changed = true;  // the scratch file failed us: the ordinary way
+                break;
+              }
+            } else {
+              int32_t none = 0;  // no curve is open here
+              TJwwReemitAccess::SendEntLineP(g, en.no, i, none, o);
+            }
           }
         }
       }
@@ -127,6 +202,18 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
     }
     first += total;
     ForgetStore(g);
+  };
+
+  // The curves' lines after everything else, each curve one polyline, as
+  // S_EntAllp sends them: curve numbers from 1 to the highest, the Escape
+  // key polled at each, numbers without lines included. False when a kept
+  // line could not be read back; pressed tells of the key.
+  bool pressed = false;
+  const auto sendCurves = [&] {
+    int32_t crv = 0;
+    return curves.ForEach(
+        [&](const TJwwEntLine& e, bool continues) { TJwwReemitAccess::SendCurveLine(g, e, continues, crv, o); },
+        [&] { return pressed = TJGdata::Steps::EscapePolled(g); }) || pressed;
   };
 
   afterBatch_ = [&] { sendStored(false); };
@@ -140,8 +227,16 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
   }
   {
     const SendingTurn turn(g, sending);
+    if (!aborted && !curves.Empty()) {
+      if (!sendCurves()) unkept = true;
+      if (pressed && !g.Failed()) g.StopJwwGaibu();
+    }
     g.S_LGrp(g.CurLGrp);
     g.S_Lay(g.CurLay);
+  }
+  if (unkept) {  // the scratch file failed us: nothing is written
+    TJGdata::Steps::CloseAnswerStream(g);
+    return g.Failed() ? SendAllStatus::Failed : SendAllStatus::Ordinary;
   }
   // The load's marks and brackets stay, as S_Init keeps them.
   sending.IPNo = g.w_.IPNo;

@@ -49,15 +49,21 @@ struct Outcome {
 };
 
 // The whole file loaded, then sent.
+// Curves as lines in place (S_EntAll) or as polylines at the end (S_EntAllp).
+using jw::CurvesAs;
+
 Outcome Ordinary(const std::filesystem::path& file, const std::filesystem::path& answer, const Overrides& o,
-                 int escapeAt) {
+                 int escapeAt, CurvesAs curves = CurvesAs::Lines) {
   Outcome r;
   TJGdata g;
   const EscapeKey key(escapeAt);
   r.status = jw::TJwwReader(g).LoadFile(jwtest::U16(file));
   g.S_Init();
   EXPECT_TRUE(g.StreamTempFile(jwtest::U16(answer)));
-  g.S_EntAll(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
+  if (curves == CurvesAs::Polylines)
+    g.S_EntAllp(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
+  else
+    g.S_EntAll(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
   EXPECT_FALSE(g.Failed());
   EXPECT_TRUE(g.CommitStreamedAnswer());
   r.answer = jwtest::ReadBytes(answer);
@@ -67,11 +73,11 @@ Outcome Ordinary(const std::filesystem::path& file, const std::filesystem::path&
 }
 
 Outcome WhileLoading(const std::filesystem::path& file, const std::filesystem::path& answer, const Overrides& o,
-                     int escapeAt) {
+                     int escapeAt, CurvesAs curves = CurvesAs::Lines) {
   Outcome r;
   TJGdata g;
   const EscapeKey key(escapeAt);
-  r.sent = jw::TJwwReader(g).LoadFileAndSendAll(jwtest::U16(file), jwtest::U16(answer), o);
+  r.sent = jw::TJwwReader(g).LoadFileAndSendAll(jwtest::U16(file), jwtest::U16(answer), o, curves);
   EXPECT_FALSE(g.Failed());
   if (r.sent == jw::SendAllStatus::Sent) {
     EXPECT_EQ(g.EntN, 0) << "the store was not forgotten";
@@ -112,15 +118,17 @@ TEST(SendWhileLoading, SameAnswerAsTheWholeLoadThenSent) {
   };
   jwtest::ScratchDir dir;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    jwtest::WriteBytes(dir / "in.txt", c.file);
-    const Outcome want = Ordinary(dir / "in.txt", dir / "want.txt", c.over, 0);
-    const Outcome got = WhileLoading(dir / "in.txt", dir / "got.txt", c.over, 0);
-    EXPECT_EQ(got.sent, jw::SendAllStatus::Sent);
-    EXPECT_TRUE(got.answer == want.answer) << got.answer.size() << " bytes sent while loading, " << want.answer.size()
-                                           << " after the whole load";
-    EXPECT_EQ(got.state, want.state);
-    EXPECT_EQ(got.polls, want.polls);
+    for (const CurvesAs curves : {CurvesAs::Lines, CurvesAs::Polylines}) {
+      SCOPED_TRACE(std::string(c.name) + (curves == CurvesAs::Polylines ? ", curves as polylines" : ""));
+      jwtest::WriteBytes(dir / "in.txt", c.file);
+      const Outcome want = Ordinary(dir / "in.txt", dir / "want.txt", c.over, 0, curves);
+      const Outcome got = WhileLoading(dir / "in.txt", dir / "got.txt", c.over, 0, curves);
+      EXPECT_EQ(got.sent, jw::SendAllStatus::Sent);
+      EXPECT_TRUE(got.answer == want.answer) << got.answer.size() << " bytes sent while loading, " << want.answer.size()
+                                             << " after the whole load";
+      EXPECT_EQ(got.state, want.state);
+      EXPECT_EQ(got.polls, want.polls);
+    }
   }
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"got.txt", "in.txt", "want.txt"})) << "a temporary file was left";
 }
@@ -150,6 +158,26 @@ TEST(SendWhileLoading, AnEscapeAbortIsTheOrdinaryOne) {
     EXPECT_LT(want.answer.size(), 64u) << "the abort left more than the closing lines";
     EXPECT_EQ(got.answer, want.answer);
     EXPECT_EQ(got.state, want.state);
+  }
+}
+
+// With curves as polylines the key is polled at every hundredth entity, then
+// at each curve number: an abort among the entities or among the curves
+// leaves what the ordinary way leaves.
+TEST(SendWhileLoading, AnEscapeAbortAmongTheCurvesIsTheOrdinaryOne) {
+  jwtest::ScratchDir dir;
+  jwtest::WriteBytes(dir / "in.txt", gen::PolylineFile(25000, false));
+  const Outcome all = Ordinary(dir / "in.txt", dir / "want.txt", kNone, 0, CurvesAs::Polylines);
+  ASSERT_GT(all.polls, 2000) << "too few curves to abort among them";
+  for (const int at : {1, 3, all.polls / 3, all.polls - 1, all.polls}) {
+    SCOPED_TRACE("escape at poll " + std::to_string(at) + " of " + std::to_string(all.polls));
+    const Outcome want = Ordinary(dir / "in.txt", dir / "want.txt", kNone, at, CurvesAs::Polylines);
+    const Outcome got = WhileLoading(dir / "in.txt", dir / "got.txt", kNone, at, CurvesAs::Polylines);
+    EXPECT_EQ(got.sent, jw::SendAllStatus::Sent);
+    EXPECT_LT(want.answer.size(), 64u) << "the abort left more than the closing lines";
+    EXPECT_EQ(got.answer, want.answer);
+    EXPECT_EQ(got.state, want.state);
+    EXPECT_EQ(got.polls, want.polls);
   }
 }
 

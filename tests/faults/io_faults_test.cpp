@@ -2,6 +2,7 @@
 // (SetReadFaultAfter, SetWriteFaultAfter): a disk error at byte k.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -107,6 +108,52 @@ TEST(WriteFault, SaveTempFileDeletesTheHostsFile) {
   EXPECT_FALSE(g.SaveTempFile(jwtest::U16(target)));
   jw::SetWriteFaultAfter(UINT64_MAX);
   EXPECT_TRUE(dir.Entries().empty());
+}
+
+// Curves as polylines while loading keep their lines in a scratch file: a
+// write failing anywhere (there or in the answer) leaves the answer as it
+// was, or the send declines and the ordinary way gives the same answer;
+// without a scratch folder the lines stay in memory and the answer is the
+// same.
+TEST(WriteFault, CurvesKeptForTheEndFailWholeOrNotAtAll) {
+  const NoFaults reset;
+  const jwtest::ScratchDir dir;
+  const std::string file = gen::PolylineFile(25000, false);
+  jwtest::WriteBytes(dir / "in.txt", file);
+  const std::array<int32_t, 8> none{-1, -1, -1, -1, -1, -1, -1, 0};
+  const auto send = [&](jw::TJGdata& g) {
+    return jw::TJwwReader(g).LoadFileAndSendAll(jwtest::U16(dir / "in.txt"), jwtest::U16(dir / "answer.txt"), none,
+                                                jw::CurvesAs::Polylines);
+  };
+  std::string expected;
+  {
+    jw::TJGdata g;
+    ASSERT_EQ(send(g), jw::SendAllStatus::Sent);
+    ASSERT_TRUE(g.CommitStreamedAnswer());
+    expected = jwtest::ReadBytes(dir / "answer.txt");
+  }
+  for (const uint64_t k : {uint64_t{0}, uint64_t{70000}, uint64_t{1} << 20, uint64_t{6} << 20, uint64_t{1} << 30}) {
+    SCOPED_TRACE("writes fail after " + std::to_string(k) + " bytes");
+    jwtest::WriteBytes(dir / "answer.txt", "old");
+    jw::SetWriteFaultAfter(k);
+    jw::TJGdata g;
+    const jw::SendAllStatus status = send(g);
+    const bool committed = status == jw::SendAllStatus::Sent && g.CommitStreamedAnswer();
+    jw::SetWriteFaultAfter(UINT64_MAX);
+    EXPECT_TRUE(status == jw::SendAllStatus::Sent || status == jw::SendAllStatus::Ordinary);
+    const std::string now = jwtest::ReadBytes(dir / "answer.txt");
+    EXPECT_TRUE(committed ? now == expected : now == "old");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"answer.txt", "in.txt"}));
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string saved = tmp != nullptr ? tmp : "";
+  ::setenv("TMPDIR", (dir / "no such folder").c_str(), 1);
+  jw::TJGdata g;
+  const jw::SendAllStatus status = send(g);
+  tmp != nullptr ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+  ASSERT_EQ(status, jw::SendAllStatus::Sent);
+  ASSERT_TRUE(g.CommitStreamedAnswer());
+  EXPECT_TRUE(jwtest::ReadBytes(dir / "answer.txt") == expected);
 }
 
 // Sending while loading: a read failing part way, after batches were sent,

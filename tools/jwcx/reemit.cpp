@@ -246,7 +246,8 @@ int ReemitWhileLoading(const Options& opt, bool large) {
   jw::SendAllStatus status;
   {
     const ProgressHook hook(progress);
-    status = jw::TJwwReader(data).LoadFileAndSendAll(ToPath(opt.exchange), ToPath(opt.answer), opt.value);
+    status = jw::TJwwReader(data).LoadFileAndSendAll(ToPath(opt.exchange), ToPath(opt.answer), opt.value,
+                                                     opt.polylines ? jw::CurvesAs::Polylines : jw::CurvesAs::Lines);
   }
   switch (status) {
     case jw::SendAllStatus::Sent:
@@ -263,9 +264,8 @@ int ReemitWhileLoading(const Options& opt, bool large) {
   return ObjectFailure(data);
 }
 
-// Loads the whole file, then sends it: the curves are sent after
-// everything else, and a target written as it goes sees nothing of a file
-// that fails to load.
+// Loads the whole file, then sends it: a target written as it goes sees
+// nothing of a file that fails to load.
 int ReemitLoaded(const Options& opt, bool terminal) {
   // Loaded as the tool loads it, a block at a time: the file's bytes are
   // never all held beside the store and the answer.
@@ -312,7 +312,7 @@ int ReemitCommand(const Args& args) {
   if (const int rc = ParseArgs(args, opt); rc >= 0) return rc;
   const bool terminal = StderrIsTerminal();
   // A device or a pipe would see the lines of a file that then fails to load.
-  if (!opt.polylines && !WrittenDirectly(opt.answer)) {
+  if (!WrittenDirectly(opt.answer)) {
     if (const int rc = ReemitWhileLoading(opt, terminal && LooksLarge(opt.exchange)); rc >= 0) return rc;
   }
   return ReemitLoaded(opt, terminal);

@@ -1,7 +1,6 @@
 # A file of more than 100,000 entities shows its phases on a terminal and
 # stays silent without one; the answer is the same either way. Sent while it
-# loads, it counts the entities sent; loaded whole first (with polylines), it
-# counts the entities loaded and then the sending in percent.
+# loads (curves as polylines too), it counts the entities sent.
 cmake_minimum_required(VERSION 3.25)
 find_program(SCRIPT script)
 if(NOT SCRIPT)
@@ -23,7 +22,7 @@ foreach(way "while loading" "polylines")
   if(way STREQUAL "polylines")
     set(option "--polylines ")
     set(out "${WORK}/shown-polylines.txt")
-    set(phases "loading " "loaded 100001 entities" "sending 100%" "sent " "writing " "wrote ")
+    set(phases "loading and sending " "sending: 100000 entities" "sent " "writing " "wrote ")
   else()
     set(option "")
     set(out "${WORK}/shown.txt")

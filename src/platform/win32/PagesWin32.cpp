@@ -1,0 +1,13 @@
+#include "platform/Pages.h"
+
+#include <windows.h>
+
+namespace jw {
+
+void* MapZeroedPages(std::size_t bytes) noexcept {
+  return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void UnmapPages(void* p, std::size_t) noexcept { ::VirtualFree(p, 0, MEM_RELEASE); }
+
+}  // namespace jw
