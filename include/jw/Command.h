@@ -232,9 +232,11 @@ class Command;
 //     S_Ltp with the host's codes (mode 0), S_Wid, S_Attr;
 //   points and marks: the colour as the point colour (S_PCol), no line type;
 //   texts: layer group, layer and marks; the colour is the text style's;
-//   solids: the colour, or for code 10 the pen's RGB solid colour (S_SCol);
-//     the width only for the two-point and "se" solids.
-// These are the attributes the store's re-emission sends for each kind.
+//   solids: as lines, without the line type, and the width only for the
+//     two-point and "se" solids.
+// Colour code 10, the colour of an RGB value, goes with the pen's RGB value
+// (S_SCol), for lines as for solids. Otherwise these are the attributes the
+// store's re-emission sends for each kind.
 class Pen {
  public:
   bool Line(double x1, double y1, double x2, double y2) noexcept;
@@ -260,7 +262,7 @@ class Pen {
  private:
   friend class Command;
   enum class Kind : uint8_t { Stroke, Point, Text, Solid, SolidWithWidth };
-  Pen(Command& command, const TJwwEntAttr* att, int32_t solidColour) noexcept;
+  Pen(Command& command, const TJwwEntAttr* att, int32_t rgb) noexcept;
   // Sends the attributes of a drawing of this kind that draws, then counts
   // it; false, with nothing sent, for one that does not.
   bool Begin(bool draws, Kind kind) noexcept;
@@ -269,7 +271,7 @@ class Pen {
   Command* command_;
   TJwwEntAttr att_{};
   bool withAttributes_ = false;
-  int32_t solidColour_ = 0;
+  int32_t rgb_ = 0;
 };
 
 // One run of an external command: the host's file beside the program,
@@ -316,12 +318,10 @@ class Command {
   [[nodiscard]] Selection Selected() const noexcept { return Selection(data_); }
 
   // A pen with the attributes sent last; one with an entity's own
-  // attributes (solidColour: the RGB colour of a solid whose colour code is
-  // 10, its record's Color).
+  // attributes (rgb: the colour for colour code 10, as red + 256 green +
+  // 65536 blue; a solid record's Color).
   [[nodiscard]] Pen Draw() noexcept { return Pen(*this, nullptr, 0); }
-  [[nodiscard]] Pen With(const TJwwEntAttr& att, int32_t solidColour = 0) noexcept {
-    return Pen(*this, &att, solidColour);
-  }
+  [[nodiscard]] Pen With(const TJwwEntAttr& att, int32_t rgb = 0) noexcept { return Pen(*this, &att, rgb); }
   // How many drawings the pens sent.
   [[nodiscard]] int32_t Drawn() const noexcept { return drawn_; }
 

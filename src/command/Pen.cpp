@@ -11,8 +11,8 @@
 
 namespace jw {
 
-Pen::Pen(Command& command, const TJwwEntAttr* att, int32_t solidColour) noexcept
-    : command_(&command), withAttributes_(att != nullptr), solidColour_(solidColour) {
+Pen::Pen(Command& command, const TJwwEntAttr* att, int32_t rgb) noexcept
+    : command_(&command), withAttributes_(att != nullptr), rgb_(rgb) {
   if (att != nullptr) att_ = *att;
 }
 
@@ -22,9 +22,17 @@ bool Pen::Begin(bool draws, Kind kind) noexcept {
   TJGdata& g = command_->data_;
   g.S_LGrp(att_.LGrp);
   g.S_Lay(att_.Lay);
+  // Code 10 is "the colour of this RGB value", which only S_SCol sends
+  // whole: "lc10" alone is no colour the host takes.
+  auto colour = [&] {
+    if (att_.Col == 10)
+      g.S_SCol(rgb_);
+    else
+      g.S_Col(att_.Col, 0);
+  };
   switch (kind) {
     case Kind::Stroke:
-      g.S_Col(att_.Col, 0);
+      colour();
       g.S_Ltp(att_.Ltp, 0);
       g.S_Wid(att_.Wid);
       break;
@@ -35,11 +43,7 @@ bool Pen::Begin(bool draws, Kind kind) noexcept {
     case Kind::Text: break;
     case Kind::Solid:
     case Kind::SolidWithWidth:
-      // Code 10 is "the solid's own RGB colour", which only S_SCol sends.
-      if (att_.Col == 10)
-        g.S_SCol(solidColour_);
-      else
-        g.S_Col(att_.Col, 0);
+      colour();
       if (kind == Kind::SolidWithWidth) g.S_Wid(att_.Wid);
       break;
   }

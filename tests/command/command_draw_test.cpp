@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command_support.h"
 #include "jw/Command.h"
 #include "jw/JwwGaibu.h"
 #include "support/TestSupport.h"
@@ -29,6 +30,7 @@ struct Case {
   // where re-emission sends a text style the pen leaves to its caller).
   std::function<void(TJGdata&)> command;
   std::function<void(TJGdata&)> store;
+  bool solid = false;
 };
 
 const std::vector<Case>& Cases() {
@@ -65,37 +67,37 @@ const std::vector<Case>& Cases() {
       {"dimension of no length", false, [](jw::Pen p) { return p.Dimension(3, 3, 3, 3, 10, 5, 1, 0, u"x"); },
        [](TJGdata& g) { g.S_Dim(3, 3, 3, 3, 10, 5, 1, 0, u"x"); }, nullptr},
       {"two-point solid", true, [](jw::Pen p) { return p.Solid2(0, 0, 10, 0); },
-       [](TJGdata& g) { g.S_Solid2(0, 0, 10, 0); }, [](TJGdata& g) { g.A_Solid2(0, 0, 10, 0); }},
+       [](TJGdata& g) { g.S_Solid2(0, 0, 10, 0); }, [](TJGdata& g) { g.A_Solid2(0, 0, 10, 0); }, true},
       {"three-point solid with two corners in one place", false,
        [](jw::Pen p) { return p.Solid3(0, 0, 10, 0, 0, 0); }, [](TJGdata& g) { g.S_Solid3(0, 0, 10, 0, 0, 0); },
        nullptr},
       {"four-point solid", true, [](jw::Pen p) { return p.Solid4(0, 0, 10, 0, 10, 10, 0, 10); },
        [](TJGdata& g) { g.S_Solid4(0, 0, 10, 0, 10, 10, 0, 10); },
-       [](TJGdata& g) { g.A_Solid4(0, 0, 10, 0, 10, 10, 0, 10); }},
+       [](TJGdata& g) { g.A_Solid4(0, 0, 10, 0, 10, 10, 0, 10); }, true},
       {"four-point solid left a triangle", true, [](jw::Pen p) { return p.Solid4(0, 0, 0, 0, 10, 10, 0, 10); },
        [](TJGdata& g) { g.S_Solid4(0, 0, 0, 0, 10, 10, 0, 10); },
-       [](TJGdata& g) { g.A_Solid4(0, 0, 0, 0, 10, 10, 0, 10); }},
+       [](TJGdata& g) { g.A_Solid4(0, 0, 0, 0, 10, 10, 0, 10); }, true},
       {"four-point solid with opposite corners in one place", false,
        [](jw::Pen p) { return p.Solid4(0, 0, 10, 0, 0, 0, 0, 10); },
        [](TJGdata& g) { g.S_Solid4(0, 0, 10, 0, 0, 0, 0, 10); }, nullptr},
       {"sc solid, code 5", true, [](jw::Pen p) { return p.SolidC(5, 5, 2, 1, 0, 0, 360, 5); },
        [](TJGdata& g) { g.S_SolidC(5, 5, 2, 1, 0, 0, 360, 5); },
-       [](TJGdata& g) { g.A_SolidC(5, 5, 2, 1, 0, 0, 360, 5); }},
+       [](TJGdata& g) { g.A_SolidC(5, 5, 2, 1, 0, 0, 360, 5); }, true},
       {"sc solid, code 3", false, [](jw::Pen p) { return p.SolidC(5, 5, 2, 1, 0, 0, 360, 3); },
        [](TJGdata& g) { g.S_SolidC(5, 5, 2, 1, 0, 0, 360, 3); }, nullptr},
       {"se solid, code 100", true, [](jw::Pen p) { return p.SolidD(5, 5, 2, 1, 0, 0, 360, 100); },
        [](TJGdata& g) { g.S_SolidD(5, 5, 2, 1, 0, 0, 360, 100); },
-       [](TJGdata& g) { g.A_SolidD(5, 5, 2, 1, 0, 0, 360, 100); }},
+       [](TJGdata& g) { g.A_SolidD(5, 5, 2, 1, 0, 0, 360, 100); }, true},
       {"se solid, code 5", false, [](jw::Pen p) { return p.SolidD(5, 5, 2, 1, 0, 0, 360, 5); },
        [](TJGdata& g) { g.S_SolidD(5, 5, 2, 1, 0, 0, 360, 5); }, nullptr},
       {"so ring", true, [](jw::Pen p) { return p.SolidO(5, 5, 2, 1, 0, 0, 360, 1.5); },
        [](TJGdata& g) { g.S_SolidO(5, 5, 2, 1, 0, 0, 360, 1.5); },
-       [](TJGdata& g) { g.A_SolidO(5, 5, 2, 1, 0, 0, 360, 1.5); }},
+       [](TJGdata& g) { g.A_SolidO(5, 5, 2, 1, 0, 0, 360, 1.5); }, true},
       {"sg ring as wide as it is", false, [](jw::Pen p) { return p.SolidG(5, 5, 2, 1, 0, 0, 360, 2); },
        [](TJGdata& g) { g.S_SolidG(5, 5, 2, 1, 0, 0, 360, 2); }, nullptr},
       {"sg ring", true, [](jw::Pen p) { return p.SolidG(5, 5, 2, -1, 0, 0, 360, 1); },
        [](TJGdata& g) { g.S_SolidG(5, 5, 2, -1, 0, 0, 360, 1); },
-       [](TJGdata& g) { g.A_SolidG(5, 5, 2, -1, 0, 0, 360, 1); }},
+       [](TJGdata& g) { g.A_SolidG(5, 5, 2, -1, 0, 0, 360, 1); }, true},
   };
   return cases;
 }
@@ -113,15 +115,20 @@ TEST(CommandDraw, APenWithoutAttributesWritesWhatTheCommandWrites) {
     EXPECT_EQ(cmd.Drawn(), c.draws ? 1 : 0);
     c.command(reference);
     EXPECT_EQ(cmd.Data().AnswerBytes(), reference.AnswerBytes());
-    // What draws nothing leaves the answer as it was.
+    // What draws nothing leaves the answer as it was; what draws, the host
+    // reads as one entity.
     EXPECT_EQ(cmd.Data().t_MemN > 0, c.draws);
+    const command_test::ReadBack back(cmd.Data());
+    EXPECT_TRUE(back.report.Clean()) << back.findings;
+    EXPECT_EQ(back.entities, c.draws ? 1 : 0);
   }
 }
 
 TEST(CommandDraw, APenWithAttributesWritesWhatReemittingTheEntityWrites) {
+  // Colour 10 is re-emitted with its RGB value for solids only (see below).
   for (const int32_t colour : {kAtt.Col, 10}) {
     for (const Case& c : Cases()) {
-      if (!c.store) continue;
+      if (!c.store || (colour == 10 && !c.solid)) continue;
       SCOPED_TRACE(std::string(c.name) + ", colour " + std::to_string(colour));
       jw::TJwwEntAttr att = kAtt;
       att.Col = colour;
@@ -139,7 +146,30 @@ TEST(CommandDraw, APenWithAttributesWritesWhatReemittingTheEntityWrites) {
       store.S_Init();
       store.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
       EXPECT_EQ(cmd.Data().AnswerBytes(), store.AnswerBytes());
+      const command_test::ReadBack back(cmd.Data());
+      EXPECT_TRUE(back.report.Clean()) << back.findings;
+      EXPECT_EQ(back.entities, 1);
     }
+  }
+}
+
+TEST(CommandDraw, ColourTenGoesWithItsRgbValue) {
+  // "lc10" alone is no colour the host takes; the pen's RGB value makes it one.
+  jw::TJwwEntAttr att = kAtt;
+  att.Col = 10;
+  for (const Case& c : Cases()) {
+    if (!c.draws || c.name == std::string("point") || c.name == std::string("mark, its code out of range") ||
+        c.name == std::string("text")) {
+      continue;  // points take a point colour, texts their style's
+    }
+    SCOPED_TRACE(c.name);
+    jw::Command cmd("probe");
+    EXPECT_TRUE(c.draw(cmd.With(att, kRgb)));
+    const std::vector<std::string> lines = jwtest::CrLfLines(cmd.Data().AnswerBytes());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "lc10 " + std::to_string(kRgb));
+    const command_test::ReadBack back(cmd.Data());
+    EXPECT_TRUE(back.report.Clean()) << back.findings;
   }
 }
 

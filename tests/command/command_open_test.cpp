@@ -106,6 +106,12 @@ TEST_F(CommandOpen, TheAnswerIsWhatTheSameCallsWrite) {
     // Finishing gives the host its own layer group and layer back.
     g.S_LGrp(g.CurLGrp), g.S_Lay(g.CurLay);
     EXPECT_EQ(jwtest::ReadBytes(o.path), g.AnswerBytes());
+    // And the host takes it as meant: the line and the text, nothing else.
+    const command_test::ReadBack back(o.cmd.Data(), &c.host);
+    EXPECT_TRUE(back.report.Clean()) << back.findings;
+    EXPECT_EQ(back.report.Count(jw::AnswerKind::Line), 1);
+    EXPECT_EQ(back.report.Count(jw::AnswerKind::Text), 1);
+    EXPECT_EQ(back.entities, 2);
     const std::vector<std::string> lines = jwtest::CrLfLines(g.AnswerBytes());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "lg" + std::to_string(g.CurLGrp));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "jw/Command.h"
+#include "jw/JwwAnswer.h"
 #include "jw/JwwGaibu.h"
 #include "support/TestSupport.h"
 
@@ -39,5 +40,19 @@ inline std::string HostFile(std::string_view extra = {}) {
          "lg2\r\nly5\r\nlc3\r\nlt2\r\nlw1\r\ncn3\r\n" +
          std::string(extra);
 }
+
+// The answer a command would save, read as the host reads it (in process,
+// before anything is saved): its findings, one per line, and how many
+// entities it draws.
+struct ReadBack {
+  explicit ReadBack(const jw::TJGdata& data, const std::string* host = nullptr)
+      : report(jw::ReadAnswerOf(data, {.exchange = host})) {
+    for (const jw::AnswerFinding& f : report.findings) findings += std::to_string(f.line) + ": " + f.reason + "\n";
+    for (const int64_t n : report.kinds) entities += n;
+  }
+  jw::AnswerReport report;
+  std::string findings;
+  int64_t entities = 0;
+};
 
 }  // namespace command_test
