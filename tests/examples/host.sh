@@ -1,17 +1,18 @@
 #!/bin/bash
 # An example run the way the host runs it, on each of its samples: host.sh WORK
-# with JWCX (jwcx), NAME (the example's name), SAMPLES (its samples folder),
-# NATIVE (the Linux build) and WINDOWS (the .exe, or empty).
+# with JWCX (jwcx), CHECKER (examples_answer_check) and DRAWS (its arguments
+# for this example), NAME (the example's name), SAMPLES (its samples
+# folder), NATIVE (the Linux build) and WINDOWS (the .exe, or empty).
 #
 # Each sample folder holds the host's JWC_TEMP.TXT, answer.txt (the file as it
 # must be afterwards: the host's own when the command leaves it alone) and
 # NAME.dat when the example reads settings; a sample without them, where
 # others have them, must fail and leave the file alone. Each run goes through
 # `jwcx host --keep`; the kept answer must be the sample's, byte for byte, and
-# read cleanly as the host reads it. The .exe runs under Wine in the host's
+# read cleanly, in process with the answer reader, as the host reads it. The .exe runs under Wine in the host's
 # code page (932), and its answers must be the Linux build's, byte for byte.
 set -uo pipefail
-: "${JWCX:?}" "${NAME:?}" "${SAMPLES:?}" "${NATIVE:?}" "${WINDOWS?}"
+: "${JWCX:?}" "${CHECKER:?}" "${DRAWS:?}" "${NAME:?}" "${SAMPLES:?}" "${NATIVE:?}" "${WINDOWS?}"
 work=$1
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -28,12 +29,11 @@ if [ -n "$WINDOWS" ]; then
   fi
 fi
 
-# The answer as the host reads it: no line it would not read as meant.
-# IN-PROCESS ANSWER READER: once the answer reader of src/host is in the
-# package, a test program reads the kept answers through it instead (with its
-# summary by kind and layer), and this call of jwcx check goes.
+# The answer as the host reads it, through the answer reader in process: no
+# line it would not read as meant, and only what the example draws.
 check_answer() {
-  "$JWCX" check "$1" --exchange "$2" >"$1.check" 2>&1 || fail "$3: jwcx check: $(cat "$1.check")"
+  # shellcheck disable=SC2086 # DRAWS is the checker's arguments
+  "$CHECKER" "$1" "$2" $DRAWS >"$1.check" 2>&1 || fail "$3: $(cat "$1.check")"
 }
 
 settings=$(ls "$SAMPLES"/*/"$NAME.dat" 2>/dev/null | head -n1)
@@ -71,6 +71,7 @@ run() {
   fi
   cmp -s "$folder/JWC_TEMP.TXT" "$sample/answer.txt" || fail "$what: not the sample's answer"
   echo "$what: $(grep '^summary:' "$folder.out")"
+  [ ! -f "$folder/JWC_TEMP.TXT.check" ] || cat "$folder/JWC_TEMP.TXT.check"
 }
 
 found=0

@@ -3,13 +3,15 @@
 #
 # -DEXAMPLE= its name  -DEXAMPLES_DIR= examples/  -DNATIVE_TREE= a native build tree
 # [-DWINDOWS_TREE= a Windows build tree -DTOOLCHAIN= its toolchain file]  -DWORK=  -DSCRIPT= host.sh
+# -DCHECKER= examples_answer_check  -DDRAWS= its arguments after ANSWER EXCHANGE
 include(${CMAKE_CURRENT_LIST_DIR}/../package/support.cmake)
 
-set(jwcx ${NATIVE_TREE}/tools/jwcx/jwcx)
-if(NOT EXISTS ${jwcx})
-  message("SKIP: no Linux jwcx at ${jwcx} (build the linux preset first)")
-  return()
-endif()
+foreach(program ${NATIVE_TREE}/tools/jwcx/jwcx ${CHECKER})
+  if(NOT EXISTS ${program})
+    message("SKIP: no ${program} (build the linux preset first)")
+    return()
+  endif()
+endforeach()
 install_tree(${NATIVE_TREE} ${WORK}/prefix)
 if(NOT EXISTS ${WORK}/prefix)
   return()
@@ -22,7 +24,8 @@ if(WINDOWS_TREE)
   set(windows_program ${WORK}/windows/${EXAMPLE}.exe)
 endif()
 
-execute_process(COMMAND env JWCX=${WORK}/prefix/bin/jwcx NAME=${EXAMPLE} SAMPLES=${EXAMPLES_DIR}/${EXAMPLE}/samples
+execute_process(COMMAND env JWCX=${WORK}/prefix/bin/jwcx CHECKER=${CHECKER} "DRAWS=${DRAWS}"
+                        NAME=${EXAMPLE} SAMPLES=${EXAMPLES_DIR}/${EXAMPLE}/samples
                         NATIVE=${WORK}/native/${EXAMPLE} WINDOWS=${windows_program} bash ${SCRIPT} ${WORK}/runs
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
