@@ -437,6 +437,11 @@ ProcessResult RunProcess(const HostRun& run, double timeoutSeconds) {
   dfl.sa_handler = SIG_DFL;
   ::sigemptyset(&dfl.sa_mask);
   ::sigaction(SIGCHLD, &dfl, nullptr);
+  // The command's output is passed on through jwcx host: a reader of it that
+  // goes away must not end jwcx with the folder's own file still aside.
+  struct sigaction ign = dfl;
+  ign.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ign, nullptr);
 #ifdef __linux__
   // What the command starts and leaves behind comes up to jwcx host when
   // its parent ends, however far it went from the command's group.

@@ -254,10 +254,10 @@ left)
   cat >cmd/leave.sh <<'SH'
 #!/bin/sh
 dir=$(cd "$(dirname "$0")" && pwd)
-setsid sh -c "echo \$\$ >'$dir/../late.pid'; sleep 300; echo LATE >'$dir/JWC_TEMP.TXT'" </dev/null >/dev/null 2>&1 &
+setsid sh -c "sleep 300 & echo \$\$ \$! >'$dir/../late.tmp' && mv '$dir/../late.tmp' '$dir/../late.pid'; wait; echo LATE >'$dir/JWC_TEMP.TXT'" </dev/null >/dev/null 2>&1 &
 sleep 300 </dev/null >/dev/null 2>&1 &
 echo $! >"$dir/../group.pid"
-while [ ! -s "$dir/../late.pid" ]; do sleep 0.01; done
+while [ ! -e "$dir/../late.pid" ]; do sleep 0.01; done
 exit 0
 SH
   chmod +x cmd/leave.sh
@@ -266,8 +266,8 @@ SH
   # The setsid shell and its sleep, and the sleep in the group.
   expect_out leave '^left running: 3 processes the command started, ended by jwcx host$'
   expect_out leave '^answer: unchanged \(no change: the user cancelled\)$'
-  for f in late.pid group.pid; do
-    ! kill -0 "$(cat $f)" 2>/dev/null || fail "the process in $f still runs after jwcx host ended"
+  for pid in $(cat late.pid group.pid); do
+    ! kill -0 "$pid" 2>/dev/null || fail "process $pid still runs after jwcx host ended"
   done
   expect_restored left 'leave\.sh'
   ;;
@@ -330,7 +330,9 @@ SH
   expect_out child '^exit: status 0$'
   # Without the host's locale nothing runs: no code page is taken silently.
   rm wine.env
-  PATH=$work/bin:$PATH LOCPATH=$work/no-locales run nolocale "$host_file" -- cmd/prog.exe
+  # (glibc keeps the list it makes of LOCPATH: no leak of jwcx's to find there)
+  PATH=$work/bin:$PATH LOCPATH=$work/no-locales ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    run nolocale "$host_file" -- cmd/prog.exe
   expect_rc 2 nolocale
   grep -q "^jwcx host: cmd/prog.exe: a .exe runs under Wine in the host's code page 932, which needs the locale ja_JP.UTF-8; it is not installed: add the line 'ja_JP.UTF-8 UTF-8' to /etc/locale.gen and run locale-gen as root" nolocale.err ||
     fail "no locale: $(cat nolocale.err)"

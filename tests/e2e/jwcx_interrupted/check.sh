@@ -28,10 +28,12 @@ run)
 *) fail "unknown case $case_" ;;
 esac
 
-# The whole run once, traced: the new output, how many writes make it, and
-# whether its temporary file has a name before the commit.
+# The whole run once: the new output. Then traced: how many writes make it,
+# and whether its temporary file has a name before the commit.
 "$JWCX" "${args[@]}" || fail "the uninterrupted run failed"
 mv out.txt new.txt
+# LeakSanitizer cannot work under a tracer; the run above is checked for leaks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 strace -f -o trace.log -e trace=write,openat,linkat,rename "$JWCX" "${args[@]}" >/dev/null ||
   fail "the traced run failed"
 cmp -s out.txt new.txt || fail "the traced run wrote another output"
