@@ -62,7 +62,7 @@ void BM_LoadTempBytes(benchmark::State& state) {
   int32_t entities = 0;
   for (auto _ : state) {
     auto g = std::make_unique<jw::TJGdata>();
-    g->LoadTempBytes(bytes);
+    if (g->LoadTempBytes(bytes) != jw::ReadStatus::Ok) std::abort();  // a generated file always loads
     entities = g->EntN;
     state.PauseTiming();
     g.reset();

@@ -5,6 +5,8 @@
 // bench/reemit_vs_mawk.sh times the whole process against mawk.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -30,7 +32,7 @@ const std::string& Polylines() {
 
 std::unique_ptr<jw::TJGdata> Loaded(const std::string& bytes) {
   auto g = std::make_unique<jw::TJGdata>();
-  g->LoadTempBytes(bytes);
+  if (g->LoadTempBytes(bytes) != jw::ReadStatus::Ok) std::abort();  // a generated file always loads
   return g;
 }
 

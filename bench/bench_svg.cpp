@@ -4,6 +4,8 @@
 // bench/svg_vs_reemit.sh times the whole process against jwcx reemit.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,7 +33,7 @@ class CountingSink : public jw::preview::SvgSink {
 const jw::TJGdata& Drawing(const benchmark::State& state) {
   static const auto load = [](const std::string& bytes) {
     auto g = std::make_unique<jw::TJGdata>();
-    g->LoadTempBytes(bytes);
+    if (g->LoadTempBytes(bytes) != jw::ReadStatus::Ok) std::abort();  // a generated file always loads
     return g;
   };
   static const auto plan = load(gen::ExchangeFile(kEntities, false));

@@ -123,7 +123,7 @@ void BM_LoadTextFile(benchmark::State& state) {
     size = f.text.size();
     benchmark::DoNotOptimize(f.text.data());
   }
-  jw::DeleteFileSafe(wpath);
+  static_cast<void>(jw::DeleteFileSafe(wpath));  // a file left in the temporary folder harms nothing
   state.SetLabel(state.range(0) ? "utf8" : "cp932");
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "answer.h"
+#include "jw/JwwAnswer.h"
 
 namespace {
 
-bool SameReport(const jwcx::AnswerReport& a, const jwcx::AnswerReport& b) {
+bool SameReport(const jw::AnswerReport& a, const jw::AnswerReport& b) {
   if (a.findings.size() != b.findings.size() || a.moreFindings != b.moreFindings || a.lines != b.lines) return false;
   for (std::size_t i = 0; i < a.findings.size(); ++i)
     if (a.findings[i].line != b.findings[i].line || a.findings[i].reason != b.findings[i].reason) return false;
@@ -23,10 +23,10 @@ bool SameReport(const jwcx::AnswerReport& a, const jwcx::AnswerReport& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   jw::TJGdata draw;
-  const jwcx::AnswerReport whole = jwcx::ReadAnswerBytes(bytes, {.draw = &draw});
+  const jw::AnswerReport whole = jw::ReadAnswerBytes(bytes, {.draw = &draw});
   FUZZ_CHECK(whole.status == jw::ReadStatus::Ok);
-  FUZZ_CHECK(whole.findings.size() <= jwcx::kMaxFindings);
-  FUZZ_CHECK(whole.moreFindings == 0 || whole.findings.size() == jwcx::kMaxFindings);
+  FUZZ_CHECK(whole.findings.size() <= jw::kMaxAnswerFindings);
+  FUZZ_CHECK(whole.moreFindings == 0 || whole.findings.size() == jw::kMaxAnswerFindings);
   for (std::size_t i = 0; i < whole.findings.size(); ++i) {
     FUZZ_CHECK(whole.findings[i].line >= 1 && whole.findings[i].line <= whole.lines + 1);
     FUZZ_CHECK(!whole.findings[i].reason.empty());
@@ -37,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A byte at a time, or a few: the same report as the whole.
   for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{7}}) {
     if (size > 4096 && block < 7) continue;
-    FUZZ_CHECK(SameReport(jwcx::ReadAnswerBytes(bytes, {.blockBytes = block}), whole));
+    FUZZ_CHECK(SameReport(jw::ReadAnswerBytes(bytes, {.blockBytes = block}), whole));
   }
   // Given back untouched, any host file is "no change".
   const std::string host(bytes);
-  const jwcx::AnswerReport same = jwcx::ReadAnswerBytes(bytes, {.exchange = &host});
+  const jw::AnswerReport same = jw::ReadAnswerBytes(bytes, {.exchange = &host});
   FUZZ_CHECK(same.unchanged && same.NoChange());
   return 0;
 }

@@ -103,7 +103,7 @@ void CheckAnswer(const std::string& a, bool utf8) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   TJGdata g;
-  g.LoadTempBytes(bytes);
+  FUZZ_CHECK(g.LoadTempBytes(bytes) == jw::ReadStatus::Ok);
   CheckLoaded(g, bytes);
 
   g.S_Init();
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The answer is itself an exchange file the reader must take.
   TJGdata again;
-  again.LoadTempBytes(plain);
+  FUZZ_CHECK(again.LoadTempBytes(plain) == jw::ReadStatus::Ok);
   CheckLoaded(again, plain);
   return 0;
 }

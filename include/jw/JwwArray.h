@@ -23,10 +23,12 @@ class TJwwArray {
   TJwwArray& operator=(const TJwwArray&) = delete;
   ~TJwwArray() { SetLength(0); }
 
-  int32_t Length() const { return length_; }
+  [[nodiscard]] int32_t Length() const noexcept { return length_; }
 
   // Sets the length; new entries start value-initialised (zero, empty).
   // False when memory runs out, with nothing changed; shrinking never fails.
+  // (Not [[nodiscard]]: SetLength(0) and other shrinks are common, and
+  // cannot fail. Check the result whenever the array may grow.)
   bool SetLength(int32_t n) noexcept {
     if (n < 0) n = 0;
     const size_t blocks = (static_cast<size_t>(n) + kBlock - 1) / kBlock;
@@ -47,19 +49,19 @@ class TJwwArray {
 
   // Makes index i valid, growing to whole blocks when it is not; false as
   // SetLength.
-  bool EnsureIndex(int32_t i) noexcept {
+  [[nodiscard]] bool EnsureIndex(int32_t i) noexcept {
     return i < length_ || SetLength(static_cast<int32_t>((static_cast<int64_t>(i) / kBlock + 1) * kBlock));
   }
 
-  bool Valid(int32_t i) const { return i >= 0 && i < length_; }
+  [[nodiscard]] bool Valid(int32_t i) const noexcept { return i >= 0 && i < length_; }
 
   // A count kept beside the array, limited to the entries that really exist:
   // callers may write the public counts, and a count the array cannot back
   // must neither lead past its end nor away from its entries.
-  int32_t Clamp(int32_t count) const { return count < 0 ? 0 : (count > length_ ? length_ : count); }
+  [[nodiscard]] int32_t Clamp(int32_t count) const noexcept { return count < 0 ? 0 : (count > length_ ? length_ : count); }
 
-  T& operator[](int32_t i) { return blocks_[static_cast<size_t>(i) / kBlock][static_cast<size_t>(i) % kBlock]; }
-  const T& operator[](int32_t i) const {
+  T& operator[](int32_t i) noexcept { return blocks_[static_cast<size_t>(i) / kBlock][static_cast<size_t>(i) % kBlock]; }
+  const T& operator[](int32_t i) const noexcept {
     return blocks_[static_cast<size_t>(i) / kBlock][static_cast<size_t>(i) % kBlock];
   }
 

@@ -150,24 +150,31 @@ struct TJwwWorkState {
   int32_t PtCol = 1, SlCol = 0;
 };
 
+// Why an object failed (TJGdata::Failure).
+enum class TJwwFailure : uint8_t {
+  None,
+  OutOfMemory,  // memory ran out inside an operation
+  EscapeHook,   // the Escape hook (SetEscapeHook) threw during a bulk send
+};
+
 class TJwwReader;  // fills this object from an exchange file (JwwReader.h)
 
 class TJGdata {
  public:
-  TJGdata();
+  TJGdata() noexcept;
   virtual ~TJGdata();
   TJGdata(const TJGdata&) = delete;
   TJGdata& operator=(const TJGdata&) = delete;
 
   // ---- lifecycle, buffer, answer file (core) ----
   // Every field to its initial value; the object is no longer failed.
-  void DataInit();
-  void DataFree();
-  void StopJwwGaibu();
+  void DataInit() noexcept;
+  void DataFree() noexcept;
+  void StopJwwGaibu() noexcept;
   // Writes the answer at fn. False when it could not be written (the file is
   // then deleted when it exists, so the host never reads its input back as
   // commands), and false without touching fn when the object has failed.
-  bool SaveTempFile(const std::u16string& fn);
+  [[nodiscard]] bool SaveTempFile(const std::u16string& fn) noexcept;
   // Streams the answer into fn while it grows, for a caller that never reads
   // t_Mem back: completed lines are handed to the file and forgotten, so a
   // large answer is never held whole. SaveTempFile(fn) then completes the
@@ -177,145 +184,148 @@ class TJGdata {
   // SaveTempFile to another path fails. While streaming, t_Mem, t_MemN and
   // AnswerBytes hold only what is not yet handed off, and the caller must
   // not write t_MemN. False, with nothing changed, when fn cannot be opened.
-  bool StreamTempFile(const std::u16string& fn);
-  bool CommitStreamedAnswer();
-  void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
+  [[nodiscard]] bool StreamTempFile(const std::u16string& fn) noexcept;
+  [[nodiscard]] bool CommitStreamedAnswer() noexcept;
+  void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) noexcept;
   // Re-arms the attribute commands: the next S_LGrp, S_Lay, S_Col, ... is
   // written whatever its value, and the working attributes return to
   // TJwwWorkState's initial values. Call it after OpenTempFile (or
   // LoadTempBytes) and before the first command: reading the host's file
   // leaves the file's last attribute values as the ones "sent", and a
   // command equal to one of them would otherwise be dropped without a word.
-  void S_Init();
-  void SendMem(const std::u16string& s);
-  void SendMem(std::u16string&& s);
-  void S_Comment(const std::u16string& s);
+  void S_Init() noexcept;
+  void SendMem(const std::u16string& s) noexcept;
+  void SendMem(std::u16string&& s) noexcept;
+  void S_Comment(const std::u16string& s) noexcept;
   // The answer as the bytes SaveTempFile writes; empty (never a valid
   // answer) when memory runs out building it.
-  std::string AnswerBytes() const;
+  [[nodiscard]] std::string AnswerBytes() const noexcept;
   // The same bytes without copying them where the buffer already holds them
   // as written; otherwise built into scratch. Valid until the buffer changes.
   // Empty when memory runs out.
-  std::string_view AnswerBytes(std::string& scratch) const;
-  // Default values when memory runs out copying the font name.
-  TJwwWorkState WorkState() const;
+  [[nodiscard]] std::string_view AnswerBytes(std::string& scratch) const noexcept;
+  // Default values, with an empty font name, when memory runs out copying
+  // the font name.
+  [[nodiscard]] TJwwWorkState WorkState() const noexcept;
 
   // True once memory ran out inside an operation (a command, an append, a
-  // load). From then on commands and appends change nothing, and
+  // load), or the Escape hook threw in a bulk send. From then on commands and appends change nothing, and
   // SaveTempFile writes nothing and returns false, so no partial answer ever
   // reaches the host. The answer built so far is dropped; the store keeps
   // what was stored before the failure. Only DataInit clears it.
-  bool Failed() const { return failed_; }
+  [[nodiscard]] bool Failed() const noexcept { return failure_ != TJwwFailure::None; }
+  // Why the object failed: None while it has not.
+  [[nodiscard]] TJwwFailure Failure() const noexcept { return failure_; }
 
   // ---- reading the host's file (reader) ----
   // Loads the host's file: true when it was read whole (LoadTempFile == Ok).
   // Call S_Init before writing (see there).
-  bool OpenTempFile(const std::u16string& fn);
+  [[nodiscard]] bool OpenTempFile(const std::u16string& fn) noexcept;
   // The same load, saying why it stopped: Missing, NotAFile or ReadError with
   // nothing interpreted when fn cannot be opened; ReadError part way with
   // what came before kept; OutOfMemory with what came before kept and the
   // object failed.
-  ReadStatus LoadTempFile(const std::u16string& fn);
+  [[nodiscard]] ReadStatus LoadTempFile(const std::u16string& fn) noexcept;
   // The same load from bytes already in memory (OpenTempFile's steps after
   // reading): Ok, or OutOfMemory with the object failed.
-  ReadStatus LoadTempBytes(std::string_view bytes);
+  [[nodiscard]] ReadStatus LoadTempBytes(std::string_view bytes) noexcept;
 
   // ---- attribute commands ----
   // Each writes its line only when the value differs from the one sent last
   // (or once after S_Init). Where a command falls back to "the host's
   // current value", that is the Cur* field the host's file gave (CurCol,
   // CurLtp, CurWid, CurMjs with CurMjsW/H/D/C, CurFont).
-  void S_Area();
-  void S_LGrp(int32_t lgrp);
-  void S_Lay(int32_t lay);
+  void S_Area() noexcept;
+  void S_LGrp(int32_t lgrp) noexcept;
+  void S_Lay(int32_t lay) noexcept;
   // mode 0: col is the host's colour code, sent as it is. mode 1: a simple
   // number, mapped: 0 or below is the host's current colour (CurCol), 1 to 9
   // stay, 10 and above are the extended codes col + 91. (S_PCol alike.)
-  void S_Col(int32_t col, int32_t mode);
+  void S_Col(int32_t col, int32_t mode) noexcept;
   // mode 0: the host's line-type code as it is. mode 1: 0 or below is the
   // host's current line type (CurLtp), 1 to 9 stay, 10 to 18 become 11 to
   // 19, 19 and above ltp + 12.
-  void S_Ltp(int32_t ltp, int32_t mode);
+  void S_Ltp(int32_t ltp, int32_t mode) noexcept;
   // -1 is the host's current width (CurWid); beyond 0 to 30000 it is 0.
   // Written only when the host's file had a width line (WidF).
-  void S_Wid(int32_t wid);
+  void S_Wid(int32_t wid) noexcept;
   // The text style: 1 to 10 a style of the host's table (Mojisyu; the sizes
   // and colour given are not sent), 0 the free style with these sizes and
   // this colour (mapped as S_Col's when mode is 1). Any other mjs is the
   // host's current style CurMjs, and when that is 0, its sizes and colour
   // CurMjsW/H/D/C instead of those given.
-  void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
-  void S_Mbs(int32_t mbs);
+  void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) noexcept;
+  void S_Mbs(int32_t mbs) noexcept;
   // An empty name (or "<>", or one of nothing but control characters and
   // trailing quotes) is the host's current font, CurFont.
-  void S_Font(const std::u16string& fnt);
-  void S_PCol(int32_t col, int32_t mode);
-  void S_SCol(int32_t col);
-  void S_SColRGB(int32_t r, int32_t g, int32_t b);
-  void S_Attr(int32_t att);
-  void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
-  void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5);
+  void S_Font(const std::u16string& fnt) noexcept;
+  void S_PCol(int32_t col, int32_t mode) noexcept;
+  void S_SCol(int32_t col) noexcept;
+  void S_SColRGB(int32_t r, int32_t g, int32_t b) noexcept;
+  void S_Attr(int32_t att) noexcept;
+  void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) noexcept;
+  void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) noexcept;
 
   // ---- geometry commands ----
-  void S_Line(double x1, double y1, double x2, double y2);
-  void S_PLineStart();
-  void S_PLineEnd();
-  void S_PLine();
-  void S_PLineReset();
-  void S_PLineSet(double px1, double py1, double px2, double py2);
-  void S_Ten(double x, double y);
-  void S_Mark(double x, double y, double bai, double ang, int32_t cod);
-  void S_Circle(double x, double y, double r);
-  void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+  void S_Line(double x1, double y1, double x2, double y2) noexcept;
+  void S_PLineStart() noexcept;
+  void S_PLineEnd() noexcept;
+  void S_PLine() noexcept;
+  void S_PLineReset() noexcept;
+  void S_PLineSet(double px1, double py1, double px2, double py2) noexcept;
+  void S_Ten(double x, double y) noexcept;
+  void S_Mark(double x, double y, double bai, double ang, int32_t cod) noexcept;
+  void S_Circle(double x, double y, double r) noexcept;
+  void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) noexcept;
 
   // ---- text and dimension commands ----
-  void S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m);
+  void S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) noexcept;
   void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
-             const std::u16string& m);
+             const std::u16string& m) noexcept;
 
   // ---- solid commands ----
-  void S_Solid2(double x1, double y1, double x2, double y2);
-  void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
-  void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
-  void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
-  void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
-  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
-  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+  void S_Solid2(double x1, double y1, double x2, double y2) noexcept;
+  void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) noexcept;
+  void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) noexcept;
+  void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) noexcept;
+  void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) noexcept;
+  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) noexcept;
+  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) noexcept;
 
   // ---- bulk re-emission ----
-  void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
-  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+  void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8) noexcept;
+  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8) noexcept;
 
   // ---- store attribute setters ----
-  void A_LGrp(int32_t lgrp);
-  void A_Lay(int32_t lay);
-  void A_Col(int32_t col, int32_t mode);
-  void A_Ltp(int32_t ltp, int32_t mode);
-  void A_Wid(int32_t wid);
-  void A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
-  void A_Mbs(int32_t mbs);
-  void A_Font(const std::u16string& fnt);
-  void A_PCol(int32_t col, int32_t mode);
-  void A_SCol(int32_t col);
-  void A_SColRGB(int32_t r, int32_t g, int32_t b);
-  void A_Attr(int32_t att);
+  void A_LGrp(int32_t lgrp) noexcept;
+  void A_Lay(int32_t lay) noexcept;
+  void A_Col(int32_t col, int32_t mode) noexcept;
+  void A_Ltp(int32_t ltp, int32_t mode) noexcept;
+  void A_Wid(int32_t wid) noexcept;
+  void A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) noexcept;
+  void A_Mbs(int32_t mbs) noexcept;
+  void A_Font(const std::u16string& fnt) noexcept;
+  void A_PCol(int32_t col, int32_t mode) noexcept;
+  void A_SCol(int32_t col) noexcept;
+  void A_SColRGB(int32_t r, int32_t g, int32_t b) noexcept;
+  void A_Attr(int32_t att) noexcept;
 
   // ---- entity appends ----
-  void A_Line(double ax1, double ay1, double ax2, double ay2);
-  void A_Ten(double ax, double ay);
-  void A_Mark(double ax, double ay, double abai, double aang, int32_t acod);
-  void A_Circle(double ax, double ay, double ar);
-  void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
-  void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am);
+  void A_Line(double ax1, double ay1, double ax2, double ay2) noexcept;
+  void A_Ten(double ax, double ay) noexcept;
+  void A_Mark(double ax, double ay, double abai, double aang, int32_t acod) noexcept;
+  void A_Circle(double ax, double ay, double ar) noexcept;
+  void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) noexcept;
+  void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am) noexcept;
   void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
-             const std::u16string& m);
-  void A_Solid2(double ax1, double ay1, double ax2, double ay2);
-  void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
-  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4, double ay4);
-  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
-  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
-  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
-  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+             const std::u16string& m) noexcept;
+  void A_Solid2(double ax1, double ay1, double ax2, double ay2) noexcept;
+  void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) noexcept;
+  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4, double ay4) noexcept;
+  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod) noexcept;
+  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod) noexcept;
+  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari) noexcept;
+  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari) noexcept;
 
   // ---- public fields, in declaration order ----
   bool MojiCode = false;
@@ -404,7 +414,7 @@ class TJGdata {
   // Built without the font's text, which would allocate where running out
   // of memory cannot be caught: DataInit sets every default, the font too.
   TJwwWorkState w_{.Font = {}};
-  bool failed_ = false;
+  TJwwFailure failure_ = TJwwFailure::None;
 };
 
 }  // namespace jw

@@ -21,8 +21,8 @@ class TJwwMemBuffer {
 
   // Entries the buffer has room for; it grows in blocks of 1000 with the
   // count t_MemN, which says how many of them the answer holds.
-  int32_t Length() const { return text_.Length(); }
-  bool Valid(int32_t i) const { return i >= 0 && i < text_.Length(); }
+  [[nodiscard]] int32_t Length() const noexcept { return text_.Length(); }
+  [[nodiscard]] bool Valid(int32_t i) const noexcept { return i >= 0 && i < text_.Length(); }
   // Entry i as it was appended; empty for one never written, for any index
   // outside the buffer, and when memory runs out.
   std::u16string operator[](int32_t i) const { return text_.Entry(i); }

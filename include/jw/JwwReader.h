@@ -37,6 +37,24 @@ enum class TJwwNote : uint8_t {
 
 class TJwwReader;
 
+// What TJwwReader::LoadFileAndSendAll did. Only Sent leaves an answer to
+// commit; every other outcome writes nothing.
+enum class [[nodiscard]] SendAllStatus : uint8_t {
+  Sent,       // loaded and sent: CommitStreamedAnswer writes the answer
+  // Not this way, and nothing loaded that matters: load into a fresh object
+  // and send the ordinary way. Either answer would be written directly or
+  // in place rather than replaced at the end, which must not happen before
+  // the whole file is read (a device, a pipe, a folder that takes no new
+  // files), or the file changes, after its first entities were sent, a
+  // setting their lines depend on (the host's colours, its first width
+  // record, ...).
+  Ordinary,
+  Missing,    // the file could not be read, as ReadStatus says
+  NotAFile,
+  ReadError,
+  Failed,     // the object failed (TJGdata::Failure says why)
+};
+
 class TJwwReadNotes {
  public:
   virtual ~TJwwReadNotes() = default;
@@ -61,10 +79,11 @@ class TJwwReader {
   // opened, with nothing interpreted; ReadError or OutOfMemory when reading
   // or storing fails part way, with what came before kept (out of memory
   // leaves the object failed, TJGdata::Failed). A failed object loads
-  // nothing: OutOfMemory. A large file is
-  // split on a second thread while this one interprets (without notes, and
-  // when the thread starts); the result is the same either way.
-  ReadStatus LoadFile(const std::u16string& fn);
+  // nothing: OutOfMemory. A large file is split on a second thread while
+  // this one interprets (without notes, and when the thread starts); the
+  // result is the same either way. After a load that fails, no fields are
+  // split (FieldCount is 0).
+  ReadStatus LoadFile(const std::u16string& fn) noexcept;
   // Loads fn as LoadFile does and sends what S_Init() and then
   // S_EntAll(overrides[0], ..., overrides[7]) would send after the whole
   // load, Escape polls included, into the answer file `answer` as
@@ -73,47 +92,32 @@ class TJwwReader {
   // sent, then forgotten, so a large file never fills the store and takes
   // far less memory and time. For a fresh object whose entities are needed
   // no more than once. Afterwards the store is empty and everything else is
-  // as after that load and send.
-  // sent tells whether it went this way. When it is false, nothing is
-  // written and the caller loads into a fresh object and sends the ordinary
-  // way, which also reports what is wrong: the load failed (the status
-  // says how); answer would be written directly or in place rather than
-  // replaced at the end, which must not happen before the whole file is
-  // read (a device, a pipe, a folder that takes no new files; nothing was
-  // loaded then); or the file changes, after its first entities were sent, a
-  // setting their lines depend on (the host's colours, its first width
-  // record, ...), and the object holds part of it. Running out of memory
-  // fails the object (TJGdata::Failed), as S_EntAll does.
-  ReadStatus LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
-                                const std::array<int32_t, 8>& overrides, bool& sent);
-  // Files from this size on are loaded on two threads.
-  static constexpr std::uint64_t kThreadedBytes = std::uint64_t{4} << 20;
-  // Whether the last LoadFile split the file on a second thread (false when
-  // the file was small, notes were attached, or no thread could be started).
-  bool LoadedOnTwoThreads() const;
+  // as after that load and send. See SendAllStatus for what else can happen.
+  SendAllStatus LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
+                                   const std::array<int32_t, 8>& overrides) noexcept;
   // Decides the encoding by the byte-order mark and interprets every line:
   // Ok, OutOfMemory as LoadFile, or ReadError when a notes object failed.
-  ReadStatus LoadBytes(std::string_view bytes);
+  ReadStatus LoadBytes(std::string_view bytes) noexcept;
   // Interprets one line that is already decoded (line breaks are dropped
   // like any other control character). Out of memory fails the object.
-  void ParseLine(std::u16string_view line);
+  void ParseLine(std::u16string_view line) noexcept;
 
   // Splits one decoded line into fields and returns the field count N
   // (0 when memory runs out).
-  int32_t Split(std::u16string_view line);
+  int32_t Split(std::u16string_view line) noexcept;
   // The fields of the line split last: a field beyond the last is empty.
-  int32_t FieldCount() const;
-  std::u16string_view Field(int32_t k) const;
+  [[nodiscard]] int32_t FieldCount() const noexcept;
+  [[nodiscard]] std::u16string_view Field(int32_t k) const noexcept;
   // The record the fields split last are taken for. Depends on the fields
   // alone, not on the reader's state.
-  TJwwRecord Classify() const;
+  [[nodiscard]] TJwwRecord Classify() const noexcept;
   // The field counts a key accepts, in words ("at least 2", "4 or at least
   // 8"), or empty when no record has that key (or memory runs out).
-  static std::string FieldCountsFor(std::u16string_view field0);
+  [[nodiscard]] static std::string FieldCountsFor(std::u16string_view field0) noexcept;
 
-  TextEncoding Encoding() const;
+  [[nodiscard]] TextEncoding Encoding() const noexcept;
   // Lines read so far; during a load, the number of the current line.
-  int64_t LineCount() const;
+  [[nodiscard]] int64_t LineCount() const noexcept;
 
  private:
   class Core;  // the splitter and the records (src/exchange)

@@ -28,7 +28,7 @@ struct DetectedEncoding {
   TextEncoding encoding;
   std::size_t markLength;  // bytes of the mark at the start
 };
-DetectedEncoding DetectEncoding(std::string_view bytes);
+[[nodiscard]] DetectedEncoding DetectEncoding(std::string_view bytes) noexcept;
 
 // Decodes bytes in the encoding DetectEncoding gives them. Bytes that do not
 // decode become U+FFFD; never fails.
@@ -40,7 +40,7 @@ void DecodeText(std::string_view bytes, TextFile& out);
 void AppendDecoded(std::u16string& out, std::string_view bytes, TextEncoding encoding);
 
 // Why a file could not be read, or Ok.
-enum class ReadStatus : uint8_t {
+enum class [[nodiscard]] ReadStatus : uint8_t {
   Ok,
   Missing,      // no such file (or a name that cannot be passed on)
   NotAFile,     // a folder, a device, a FIFO: anything but a regular file
@@ -58,28 +58,28 @@ class FileReader {
   FileReader& operator=(const FileReader&) = delete;
 
   // Opens a regular file (a link to one counts).
-  ReadStatus Open(const std::u16string& path);
+  ReadStatus Open(const std::u16string& path) noexcept;
   // Takes the standard input, whatever it is, as bytes (not closed here).
-  ReadStatus OpenStandardInput();
+  ReadStatus OpenStandardInput() noexcept;
   // Reads up to size bytes into to; got is 0 only at the end.
-  ReadStatus Read(char* to, std::size_t size, std::size_t& got);
+  ReadStatus Read(char* to, std::size_t size, std::size_t& got) noexcept;
   // The size of the file when it was opened (0 when unknown): it may have
   // grown since, so read on to the end.
-  std::uint64_t SizeHint() const { return size_; }
+  [[nodiscard]] std::uint64_t SizeHint() const noexcept { return size_; }
 
  private:
-  void Close();
+  void Close() noexcept;
   std::intptr_t handle_ = -1;  // a descriptor, or a Windows HANDLE; -1 when closed
   bool ownsHandle_ = false;
   std::uint64_t size_ = 0;
 };
 
 // A whole file, or the whole standard input, as bytes through FileReader.
-ReadStatus ReadFileBytes(const std::u16string& path, std::string& out);
-ReadStatus ReadStandardInput(std::string& out);
+ReadStatus ReadFileBytes(const std::u16string& path, std::string& out) noexcept;
+ReadStatus ReadStandardInput(std::string& out) noexcept;
 
 // Reads and decodes a whole file. False when it cannot be read (ReadFileBytes).
-bool LoadTextFile(const std::u16string& path, TextFile& out);
+[[nodiscard]] bool LoadTextFile(const std::u16string& path, TextFile& out) noexcept;
 
 // Calls fn(line) for each line of text: lines end at CR LF, LF or CR, and a
 // final line break makes no extra empty line.
@@ -99,18 +99,18 @@ std::string EncodeLines(const std::vector<std::u16string>& lines, bool utf8WithB
 // written directly, never replaced; a file in a folder that refuses new
 // files or the replacement is rewritten in place when it is writable, and
 // left empty rather than holding part of the bytes if that fails.
-bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
+[[nodiscard]] bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) noexcept;
 
-bool FileExistsSafe(const std::u16string& name);
+[[nodiscard]] bool FileExistsSafe(const std::u16string& name) noexcept;
 // Deletes a regular file (a link to one: the link, not its target). A node of
 // any other kind (a device, a FIFO, a link to one, a folder) is never deleted.
-bool DeleteFileSafe(const std::u16string& name);
+[[nodiscard]] bool DeleteFileSafe(const std::u16string& name) noexcept;
 
 // Hints that a large buffer is about to be filled: on Linux its memory is
 // then taken in huge pages, which makes touching it the first time many
 // times cheaper (tens of megabytes of fresh memory otherwise cost more than
 // decoding them). Harmless for any pointer and size; nothing on Windows.
-void HintLargeBuffer(const void* data, std::size_t size);
+void HintLargeBuffer(const void* data, std::size_t size) noexcept;
 
 // While an object of this class lives, running out of memory ends the
 // process at the failed allocation: the message (ASCII, cut to 255 bytes) on
@@ -137,8 +137,9 @@ class OutOfMemoryExit {
 // the target, not the link.
 std::u16string ExecutablePath();
 
-// True while the Escape key is held down.
-bool EscapePressed();
+// True while the Escape key is held down. What the hook throws passes
+// through.
+[[nodiscard]] bool EscapePressed();
 // When set, EscapePressed returns the hook's answer instead: a front end
 // that shows progress, or stands in for the key, polls through it.
 void SetEscapeHook(std::function<bool()> hook);

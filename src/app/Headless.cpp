@@ -233,7 +233,8 @@ int RunHeadless(const std::vector<std::u16string>& args, const HeadlessOutput& i
   std::unique_ptr<TJGdata> host;
   if (plan.preview) {
     host = std::make_unique<TJGdata>();
-    host->OpenTempFile(form.GetExchangeFile());
+    // As the form reads it: a file that cannot be read is drawn empty.
+    static_cast<void>(host->OpenTempFile(form.GetExchangeFile()));
   }
 
   for (const Action& a : plan.actions) {

@@ -75,7 +75,9 @@ void TForm1::FormShow() {
   closed_ = false;
   answerWritten_ = false;
   JG = std::make_unique<TJGdata>();
-  JG->OpenTempFile(GetExchangeFile());
+  // A missing or unreadable file leaves the initial values: the dialog still
+  // opens, and OK still answers.
+  static_cast<void>(JG->OpenTempFile(GetExchangeFile()));
   JG->S_Init();
 }
 
@@ -252,8 +254,9 @@ bool TForm1::SaveDatFile() {
   if (WriteFileAtomic(DatFile, EncodeLines(lines, true))) return true;
   // A stale file would bring back settings the user changed since: start
   // the next run from the defaults instead (a regular file only: DeleteFileSafe
-  // leaves a device or a FIFO alone).
-  if (FileExistsSafe(DatFile)) DeleteFileSafe(DatFile);
+  // leaves a device or a FIFO alone). Should that fail too, the next run
+  // reads what is there, as it would have anyway.
+  if (FileExistsSafe(DatFile)) static_cast<void>(DeleteFileSafe(DatFile));
   return false;
 }
 

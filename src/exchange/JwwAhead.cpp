@@ -13,7 +13,8 @@ std::atomic<bool> aheadStartFails{false};
 std::atomic<int64_t> aheadChunks{0};
 
 bool AheadItem::Matches(std::initializer_list<double> values) const {
-  // Bit for bit: -0 and 0 print differently.
+  // Bit for bit, the values the text was printed from: == never matches a
+  // NaN.
   return values.size() == n && std::memcmp(values.begin(), v, n * sizeof(double)) == 0;
 }
 

@@ -34,9 +34,9 @@ void TJGdata::Steps::SendMarks(TJGdata& g, bool z1, bool z2, bool z3, bool z4, b
   if (z5) Steps::SendAscii(g, "z5");
 }
 
-void TJGdata::S_Area() try { Steps::SendNumbers(*this, "hn ", {AreaX1, AreaY1, AreaX2, AreaY2}); } catch (...) { Steps::MarkFailed(*this); }
+void TJGdata::S_Area() noexcept try { Steps::SendNumbers(*this, "hn ", {AreaX1, AreaY1, AreaX2, AreaY2}); } catch (...) { Steps::MarkFailed(*this); }
 
-void TJGdata::S_LGrp(int32_t lgrp) try {
+void TJGdata::S_LGrp(int32_t lgrp) noexcept try {
   if (!w_.FlgLGrp && lgrp == w_.LGrp) return;
   Steps::SendKeyHex(*this, "lg", lgrp);
   w_.LGrp = lgrp;
@@ -46,7 +46,7 @@ void TJGdata::S_LGrp(int32_t lgrp) try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Lay(int32_t lay) try {
+void TJGdata::S_Lay(int32_t lay) noexcept try {
   if (!w_.FlgLay && lay == w_.Lay) return;
   Steps::SendKeyHex(*this, "ly", lay);
   w_.Lay = lay;
@@ -55,7 +55,7 @@ void TJGdata::S_Lay(int32_t lay) try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Col(int32_t col, int32_t mode) try {
+void TJGdata::S_Col(int32_t col, int32_t mode) noexcept try {
   if (mode == 1) col = Steps::MapCol(*this, col);
   if (!w_.FlgCol && col == w_.Col) return;
   Steps::SendKeyInt(*this, "lc", col);
@@ -66,7 +66,7 @@ void TJGdata::S_Col(int32_t col, int32_t mode) try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Ltp(int32_t ltp, int32_t mode) try {
+void TJGdata::S_Ltp(int32_t ltp, int32_t mode) noexcept try {
   if (mode == 1) ltp = Steps::MapLtp(*this, ltp);
   if (!w_.FlgLtp && ltp == w_.Ltp) return;
   Steps::SendKeyInt(*this, "lt", ltp);
@@ -76,7 +76,7 @@ void TJGdata::S_Ltp(int32_t ltp, int32_t mode) try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Wid(int32_t wid) try {
+void TJGdata::S_Wid(int32_t wid) noexcept try {
   // A host that sent no width record accepts no width command.
   if (!WidF) return;
   wid = writer::Width(wid, CurWid);
@@ -88,7 +88,7 @@ void TJGdata::S_Wid(int32_t wid) try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) try {
+void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) noexcept try {
   if (mode == 1) col = Steps::MapCol(*this, col);
   const writer::TextStyle s = writer::Style(*this, mjs, mw, mh, md, col);
   mjs = s.mjs, mw = s.mw, mh = s.mh, md = s.md, col = s.col;
@@ -107,7 +107,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Mbs(int32_t mbs) try {
+void TJGdata::S_Mbs(int32_t mbs) noexcept try {
   mbs = writer::BaseCode(mbs);
   if (!w_.FlgMbs && mbs == w_.Mbs) return;
   Steps::SendKeyInt(*this, "cc", mbs);
@@ -117,7 +117,7 @@ void TJGdata::S_Mbs(int32_t mbs) try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Font(const std::u16string& fnt) try {
+void TJGdata::S_Font(const std::u16string& fnt) noexcept try {
   // What cannot travel goes first: a name of nothing else is no name, and
   // the host's own font is meant. The name is compared where it stands: a
   // text sent back with its font must not build a string to learn that the
@@ -136,7 +136,7 @@ void TJGdata::S_Font(const std::u16string& fnt) try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_PCol(int32_t col, int32_t mode) try {
+void TJGdata::S_PCol(int32_t col, int32_t mode) noexcept try {
   if (mode == 1) col = Steps::MapCol(*this, col);
   if (!w_.FlgPCol && col == w_.PtCol) return;
   Steps::SendKeyInt(*this, "pn", col);
@@ -146,7 +146,7 @@ void TJGdata::S_PCol(int32_t col, int32_t mode) try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_SCol(int32_t col) try {
+void TJGdata::S_SCol(int32_t col) noexcept try {
   col = writer::SolidColour(col);
   if (!w_.FlgCol && w_.Col == 10 && !w_.FlgSCol && col == w_.SlCol) return;
   Steps::SendKeyInt(*this, "lc10 ", col);
@@ -159,22 +159,22 @@ void TJGdata::S_SCol(int32_t col) try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) { S_SCol(writer::SolidColour(r, g, b)); }
+void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) noexcept { S_SCol(writer::SolidColour(r, g, b)); }
 
-void TJGdata::S_Attr(int32_t att) try {
+void TJGdata::S_Attr(int32_t att) noexcept try {
   if ((att & 31) == 0) return;  // most entities carry no marks
   Steps::SendMarks(*this, att & 1, att & 2, att & 4, att & 8, att & 16);
 } catch (...) {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) try {
+void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) noexcept try {
   Steps::SendMarks(*this, at1, at2, at3, at4, at5);
 } catch (...) {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) try {
+void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) noexcept try {
   Steps::SendMarks(*this, at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
 } catch (...) {
   Steps::MarkFailed(*this);

@@ -6,6 +6,7 @@
 #include "jw/JwwGaibu.h"
 #include "exchange/JwwAhead.h"
 #include "exchange/JwwAppend.h"
+#include "exchange/JwwEntityArrays.h"
 #include "exchange/JwwStream.h"
 #include "exchange/JwwWriterText.h"
 #include "jw/Platform.h"
@@ -29,12 +30,12 @@ void Reset(TJwwArray<T>& arr, int32_t length) {
 
 }  // namespace
 
-TJGdata::TJGdata() { DataInit(); }
+TJGdata::TJGdata() noexcept { DataInit(); }
 
 TJGdata::~TJGdata() { DataFree(); }
 
-void TJGdata::DataInit() try {
-  failed_ = false;
+void TJGdata::DataInit() noexcept try {
+  failure_ = TJwwFailure::None;
   stream_.reset();
   w_ = TJwwWorkState{};
 
@@ -60,25 +61,11 @@ void TJGdata::DataInit() try {
   Reset(LayName, 256);
 
   Clear(EntNo, EntN);
-  Clear(EntLine, EntLineN);
+  ForEachEntityArray(*this, [](auto& arr, int32_t& count, int32_t) { Clear(arr, count); });
   EntSunLine = TJwwEntLine{};
   EntSunLine.att.Col = 1;
   EntSunLine.att.Ltp = 1;
   EntSunLine.x2 = 1.0;
-  Clear(EntCirc, EntCircN);
-  Clear(EntArc, EntArcN);
-  Clear(EntText, EntTextN);
-  Clear(EntPnt, EntPntN);
-  Clear(EntMark, EntMarkN);
-  Clear(EntDim, EntDimN);
-  Clear(EntBlk, EntBlkN);
-  Clear(EntSld2, EntSld2N);
-  Clear(EntSld3, EntSld3N);
-  Clear(EntSld4, EntSld4N);
-  Clear(EntSldC, EntSldCN);
-  Clear(EntSldE, EntSldEN);
-  Clear(EntSldO, EntSldON);
-  Clear(EntSldG, EntSldGN);
   t_Mem.text_.SetLength(0);
   t_MemN = 0;
   Clear(t_PLine, t_PLineN);
@@ -87,7 +74,7 @@ void TJGdata::DataInit() try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::DataFree() {
+void TJGdata::DataFree() noexcept {
   // Counts stay as they are; every reader below clamps to the real length.
   LGrpStat.SetLength(0);
   LGrpName.SetLength(0);
@@ -95,32 +82,22 @@ void TJGdata::DataFree() {
   LayName.SetLength(0);
   IPoints.SetLength(0);
   EntNo.SetLength(0);
-  EntLine.SetLength(0);
-  EntCirc.SetLength(0);
-  EntArc.SetLength(0);
-  EntText.SetLength(0);
-  EntPnt.SetLength(0);
-  EntMark.SetLength(0);
-  EntDim.SetLength(0);
-  EntBlk.SetLength(0);
-  EntSld2.SetLength(0);
-  EntSld3.SetLength(0);
-  EntSld4.SetLength(0);
-  EntSldC.SetLength(0);
-  EntSldE.SetLength(0);
-  EntSldO.SetLength(0);
-  EntSldG.SetLength(0);
+  ForEachEntityArray(*this, [](auto& arr, int32_t&, int32_t) { arr.SetLength(0); });
   t_Mem.text_.SetLength(0);
   t_PLine.SetLength(0);
 }
 
-void TJGdata::StopJwwGaibu() {
-  if (stream_) Steps::RestartAnswerStream(*this);  // what was handed off goes too
+void TJGdata::StopJwwGaibu() noexcept {
+  try {
+    if (stream_) Steps::RestartAnswerStream(*this);  // what was handed off goes too
+  } catch (...) {
+    Steps::MarkFailed(*this);  // no memory to open the answer again
+  }
   t_MemN = 0;
   t_Mem.text_.SetLength(0);
 }
 
-std::string_view TJGdata::AnswerBytes(std::string& scratch) const try {
+std::string_view TJGdata::AnswerBytes(std::string& scratch) const noexcept try {
   if (stream_ && stream_->any) return t_Mem.text_.Rest(MojiCode, scratch);
   const int32_t n = t_MemN < 0 ? 0 : (t_MemN > t_Mem.text_.Length() ? t_Mem.text_.Length() : t_MemN);
   return t_Mem.text_.Answer(n, MojiCode, scratch);
@@ -128,7 +105,7 @@ std::string_view TJGdata::AnswerBytes(std::string& scratch) const try {
   return {};
 }
 
-std::string TJGdata::AnswerBytes() const try {
+std::string TJGdata::AnswerBytes() const noexcept try {
   std::string scratch;
   const std::string_view bytes = AnswerBytes(scratch);
   if (bytes.data() == scratch.data()) return scratch;
@@ -137,8 +114,8 @@ std::string TJGdata::AnswerBytes() const try {
   return {};
 }
 
-bool TJGdata::SaveTempFile(const std::u16string& fn) try {
-  if (failed_) {
+bool TJGdata::SaveTempFile(const std::u16string& fn) noexcept try {
+  if (Failed()) {
     stream_.reset();  // nothing of a partial answer may reach the file
     return false;
   }
@@ -151,17 +128,18 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) try {
   }
   if (WriteFileAtomic(fn, bytes)) return true;
   // The host must never read its own input back as commands. Only a regular
-  // file goes: DeleteFileSafe leaves a device or a FIFO alone.
-  if (FileExistsSafe(fn)) DeleteFileSafe(fn);
+  // file goes: DeleteFileSafe leaves a device or a FIFO alone. The save has
+  // failed either way, and says so.
+  if (FileExistsSafe(fn)) static_cast<void>(DeleteFileSafe(fn));
   return false;
 } catch (...) {
   Steps::MarkFailed(*this);
   return false;
 }
 
-void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) { a1 = a2; }
+void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) noexcept { a1 = a2; }
 
-void TJGdata::S_Init() try {
+void TJGdata::S_Init() noexcept try {
   // Every attribute starts over; the marks and brackets of an entity being
   // read are no attribute and stay.
   TJwwWorkState fresh;
@@ -175,11 +153,11 @@ void TJGdata::S_Init() try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::SendMem(const std::u16string& s) try { Steps::SendText(*this, {}, s, false); } catch (...) { Steps::MarkFailed(*this); }
+void TJGdata::SendMem(const std::u16string& s) noexcept try { Steps::SendText(*this, {}, s, false); } catch (...) { Steps::MarkFailed(*this); }
 
-void TJGdata::SendMem(std::u16string&& s) try { Steps::SendText(*this, {}, s, false); } catch (...) { Steps::MarkFailed(*this); }
+void TJGdata::SendMem(std::u16string&& s) noexcept try { Steps::SendText(*this, {}, s, false); } catch (...) { Steps::MarkFailed(*this); }
 
-void TJGdata::S_Comment(const std::u16string& s) try {
+void TJGdata::S_Comment(const std::u16string& s) noexcept try {
   Steps::SendText(*this, "h#", std::u16string_view(s).substr(0, writer::StandaloneEnd(s)), true);
 } catch (...) {
   Steps::MarkFailed(*this);
@@ -188,7 +166,7 @@ void TJGdata::S_Comment(const std::u16string& s) try {
 char* TJGdata::Steps::OpenEntrySlow(TJGdata& g, size_t room) {
   // A failed object appends nothing; MarkFailed emptied the buffer, so every
   // entry comes this way.
-  if (g.failed_) throw std::bad_alloc();
+  if (g.Failed()) throw std::bad_alloc();
   // Every thousandth entry comes this way too: the place to hand lines off.
   if (g.stream_ && g.t_MemN == g.t_Mem.text_.Written()) Steps::HandOffAnswer(g);
   if (g.t_MemN < 0) g.t_MemN = 0;  // a caller may have written the count
@@ -219,35 +197,26 @@ void TJGdata::Steps::SendNumbers(TJGdata& g, std::string_view key, std::initiali
   Steps::CloseEntry(g, writer::PutNumbers(p, values));
 }
 
-TJwwWorkState TJGdata::WorkState() const try { return w_; } catch (...) { return {}; }
+TJwwWorkState TJGdata::WorkState() const noexcept try {
+  return w_;
+} catch (...) {
+  return TJwwWorkState{.Font = {}};  // the default font's name would need memory too
+}
 
-void TJGdata::Steps::MarkFailed(TJGdata& g) noexcept {
-  g.failed_ = true;
+void TJGdata::Steps::MarkFailed(TJGdata& g, TJwwFailure why) noexcept {
+  // The first cause stays: what follows a failure is its consequence.
+  if (g.failure_ == TJwwFailure::None) g.failure_ = why;
   // The partial answer goes, and with it the memory it held.
   g.t_Mem.text_.SetLength(0);
   g.t_MemN = 0;
   // A count raised just before its array failed to grow.
   g.t_PLineN = g.t_PLine.Clamp(g.t_PLineN);
   g.EntN = g.EntNo.Clamp(g.EntN);
-  g.EntLineN = g.EntLine.Clamp(g.EntLineN);
-  g.EntCircN = g.EntCirc.Clamp(g.EntCircN);
-  g.EntArcN = g.EntArc.Clamp(g.EntArcN);
-  g.EntTextN = g.EntText.Clamp(g.EntTextN);
-  g.EntPntN = g.EntPnt.Clamp(g.EntPntN);
-  g.EntMarkN = g.EntMark.Clamp(g.EntMarkN);
-  g.EntDimN = g.EntDim.Clamp(g.EntDimN);
-  g.EntBlkN = g.EntBlk.Clamp(g.EntBlkN);
-  g.EntSld2N = g.EntSld2.Clamp(g.EntSld2N);
-  g.EntSld3N = g.EntSld3.Clamp(g.EntSld3N);
-  g.EntSld4N = g.EntSld4.Clamp(g.EntSld4N);
-  g.EntSldCN = g.EntSldC.Clamp(g.EntSldCN);
-  g.EntSldEN = g.EntSldE.Clamp(g.EntSldEN);
-  g.EntSldON = g.EntSldO.Clamp(g.EntSldON);
-  g.EntSldGN = g.EntSldG.Clamp(g.EntSldGN);
+  ForEachEntityArray(g, [](const auto& arr, int32_t& count, int32_t) { count = arr.Clamp(count); });
 }
 
 void TJGdata::Steps::AddEntNo(TJGdata& g, int32_t yn, int32_t no) {
-  if (g.failed_) throw std::bad_alloc();  // a failed object stores nothing
+  if (g.Failed()) throw std::bad_alloc();  // a failed object stores nothing
   g.EntNo[Steps::Grow(g, g.EntNo, g.EntN)] = TJwwEntNo{yn, no};
 }
 

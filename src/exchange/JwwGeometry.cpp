@@ -8,18 +8,18 @@
 
 namespace jw {
 
-void TJGdata::S_Line(double x1, double y1, double x2, double y2) try {
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) noexcept try {
   if (!writer::LineDraws(x1, y1, x2, y2)) return;
   Steps::SendNumbers(*this, {}, {x1, y1, x2, y2});
 } catch (...) {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_PLineStart() try { Steps::SendAscii(*this, "pl"); } catch (...) { Steps::MarkFailed(*this); }
+void TJGdata::S_PLineStart() noexcept try { Steps::SendAscii(*this, "pl"); } catch (...) { Steps::MarkFailed(*this); }
 
-void TJGdata::S_PLineEnd() try { Steps::SendAscii(*this, "#"); } catch (...) { Steps::MarkFailed(*this); }
+void TJGdata::S_PLineEnd() noexcept try { Steps::SendAscii(*this, "#"); } catch (...) { Steps::MarkFailed(*this); }
 
-void TJGdata::S_PLine() try {
+void TJGdata::S_PLine() noexcept try {
   const int32_t n = t_PLineN < t_PLine.Length() ? t_PLineN : t_PLine.Length();
   if (n <= 0) return;
   if (n == 1) {
@@ -37,12 +37,12 @@ void TJGdata::S_PLine() try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_PLineReset() {
+void TJGdata::S_PLineReset() noexcept {
   t_PLineN = 0;
   t_PLine.SetLength(0);
 }
 
-void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) try {
+void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) noexcept try {
   if (t_PLineN < 0) t_PLineN = 0;
   ++t_PLineN;
   // Exactly one more element, which also makes the new index valid after DataFree.
@@ -52,9 +52,9 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) try {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Ten(double x, double y) try { Steps::SendNumbers(*this, "pt ", {x, y}); } catch (...) { Steps::MarkFailed(*this); }
+void TJGdata::S_Ten(double x, double y) noexcept try { Steps::SendNumbers(*this, "pt ", {x, y}); } catch (...) { Steps::MarkFailed(*this); }
 
-void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) try {
+void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) noexcept try {
   writer::Mark(cod, bai);
   char* p = writer::PutNumbers(writer::PutAscii(Steps::OpenEntry(*this, 3 + 5 * writer::kNumberRoom), "pt "), {x, y, bai, ang});
   *p++ = ' ';
@@ -63,14 +63,14 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) tr
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Circle(double x, double y, double r) try {
+void TJGdata::S_Circle(double x, double y, double r) noexcept try {
   if (!writer::CircleDraws(r)) return;
   Steps::SendNumbers(*this, "ci ", {x, y, r});
 } catch (...) {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) try {
+void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) noexcept try {
   if (!writer::ArcDraws(r, h)) return;
   Steps::SendNumbers(*this, "ci ", {x, y, r, sa, ea, h, ka});
 } catch (...) {

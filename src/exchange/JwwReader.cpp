@@ -12,37 +12,37 @@ TJwwReader::TJwwReader(TJGdata& data, TJwwReadNotes* notes) noexcept
 
 TJwwReader::~TJwwReader() { delete core_; }
 
-ReadStatus TJwwReader::LoadFile(const std::u16string& fn) {
+ReadStatus TJwwReader::LoadFile(const std::u16string& fn) noexcept {
   if (core_ != nullptr) return core_->LoadFile(fn);
   TJGdata::Steps::MarkFailed(g_);
   return ReadStatus::OutOfMemory;
 }
 
-ReadStatus TJwwReader::LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
-                                          const std::array<int32_t, 8>& overrides, bool& sent) {
-  sent = false;
-  if (core_ != nullptr) return core_->LoadFileAndSendAll(fn, answer, overrides, sent);
+SendAllStatus TJwwReader::LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
+                                             const std::array<int32_t, 8>& overrides) noexcept {
+  if (core_ != nullptr) return core_->LoadFileAndSendAll(fn, answer, overrides);
   TJGdata::Steps::MarkFailed(g_);
-  return ReadStatus::OutOfMemory;
+  return SendAllStatus::Failed;
 }
 
-ReadStatus TJwwReader::LoadBytes(std::string_view bytes) {
+ReadStatus TJwwReader::LoadBytes(std::string_view bytes) noexcept {
   if (core_ != nullptr) return core_->LoadBytes(bytes);
   TJGdata::Steps::MarkFailed(g_);
   return ReadStatus::OutOfMemory;
 }
 
-void TJwwReader::ParseLine(std::u16string_view line) {
+void TJwwReader::ParseLine(std::u16string_view line) noexcept {
   if (core_ != nullptr) return core_->ParseLine(line);
   TJGdata::Steps::MarkFailed(g_);
 }
 
-bool TJwwReader::LoadedOnTwoThreads() const { return core_ != nullptr && core_->LoadedOnTwoThreads(); }
-int32_t TJwwReader::Split(std::u16string_view line) { return core_ != nullptr ? core_->Split(line) : 0; }
-int32_t TJwwReader::FieldCount() const { return core_ != nullptr ? core_->FieldCount() : 0; }
-std::u16string_view TJwwReader::Field(int32_t k) const { return core_ != nullptr ? core_->Field(k) : std::u16string_view{}; }
-TJwwRecord TJwwReader::Classify() const { return core_ != nullptr ? core_->Classify() : TJwwRecord::Ignored; }
-TextEncoding TJwwReader::Encoding() const { return core_ != nullptr ? core_->Encoding() : TextEncoding::Ansi; }
-int64_t TJwwReader::LineCount() const { return core_ != nullptr ? core_->LineCount() : 0; }
+int32_t TJwwReader::Split(std::u16string_view line) noexcept { return core_ != nullptr ? core_->Split(line) : 0; }
+int32_t TJwwReader::FieldCount() const noexcept { return core_ != nullptr ? core_->FieldCount() : 0; }
+std::u16string_view TJwwReader::Field(int32_t k) const noexcept {
+  return core_ != nullptr ? core_->Field(k) : std::u16string_view{};
+}
+TJwwRecord TJwwReader::Classify() const noexcept { return core_ != nullptr ? core_->Classify() : TJwwRecord::Ignored; }
+TextEncoding TJwwReader::Encoding() const noexcept { return core_ != nullptr ? core_->Encoding() : TextEncoding::Ansi; }
+int64_t TJwwReader::LineCount() const noexcept { return core_ != nullptr ? core_->LineCount() : 0; }
 
 }  // namespace jw

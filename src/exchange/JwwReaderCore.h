@@ -17,38 +17,49 @@ class TJwwReader::Core {
   // owner: the reader that notes name (null when notes is).
   Core(TJGdata& data, TJwwReadNotes* notes, const TJwwReader* owner) noexcept;
 
-  ReadStatus LoadFile(const std::u16string& fn);
-  ReadStatus LoadBytes(std::string_view bytes);
-  void ParseLine(std::u16string_view line);
-  int32_t Split(std::u16string_view line);
-  int32_t FieldCount() const { return n_; }
-  std::u16string_view Field(int32_t k) const;
-  TJwwRecord Classify() const;
-  TextEncoding Encoding() const { return encoding_; }
-  int64_t LineCount() const { return lines_; }
-  bool LoadedOnTwoThreads() const { return threaded_; }
+  ReadStatus LoadFile(const std::u16string& fn) noexcept;
+  ReadStatus LoadBytes(std::string_view bytes) noexcept;
+  void ParseLine(std::u16string_view line) noexcept;
+  int32_t Split(std::u16string_view line) noexcept;
+  int32_t FieldCount() const noexcept { return n_; }
+  std::u16string_view Field(int32_t k) const noexcept;
+  TJwwRecord Classify() const noexcept;
+  TextEncoding Encoding() const noexcept { return encoding_; }
+  int64_t LineCount() const noexcept { return lines_; }
   // JwwSendWhileLoading.cpp: a LoadFile that sends each batch it stores.
-  ReadStatus LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
-                                const std::array<int32_t, 8>& overrides, bool& sent);
+  SendAllStatus LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
+                                   const std::array<int32_t, 8>& overrides) noexcept;
 
  private:
+  // Splits one line of s (up to its line break when kBreaks, else all of s)
+  // and returns the units consumed, line break included. With more, s ends
+  // inside a line that goes on in the next piece: all of s is consumed and
+  // the line stays open (open_), to be taken up by the next call.
   template <class Ch, bool kBreaks>
-  std::size_t SplitUnits(const Ch* s, std::size_t len);
+  std::size_t SplitUnits(const Ch* s, std::size_t len, bool more = false);
   void Interpret();
   // Takes the encoding from the file's first bytes and returns the length of
   // its byte-order mark.
   std::size_t Start(std::string_view head);
+  // LoadFile without marking the object failed.
+  ReadStatus LoadFileInto(const std::u16string& fn) noexcept;
   // Splits the whole lines at the start of bytes (all of them when last),
   // calling onLine after each, and returns how many bytes they took.
-  ReadStatus LoadFileInto(const std::u16string& fn);
   template <class OnLine>
   std::size_t Consume(std::string_view bytes, bool last, OnLine&& onLine);
+  // For bytes that hold no whole line: splits as much of the line as ends
+  // between characters, keeping it open, and returns the bytes taken (0 when
+  // no such place was found).
+  std::size_t ConsumeOpen(std::string_view bytes);
   // Reads f to its end a block at a time, splitting as Consume.
   template <class OnLine>
   ReadStatus SplitFile(FileReader& f, OnLine&& onLine);
   // Splits f on a second thread and interprets here; false when the thread
-  // could not be started, with nothing read.
+  // or the room for its batches could not be had, with nothing read.
   bool LoadThreaded(FileReader& f, ReadStatus& status);
+  // The fields are the splitter's own again, with none split: what a load
+  // that failed, or ran on two threads, leaves for the accessors.
+  void ForgetFields() noexcept;
 
   // Field k read as a real: as the splitting thread read it, when it did.
   NumberResult<double> Real(int32_t k) const;
@@ -85,7 +96,6 @@ class TJwwReader::Core {
   int64_t lines_ = 0;
   bool dimLine_ = false;  // a line has come since the dimension opened
   bool splitOnly_ = false;  // splits for another reader: leaves the data alone
-  bool threaded_ = false;   // the last LoadFile ran on two threads
 
   // The splitter writes the fields of a line one after another into buf_
   // from base_ on; field k ends at ends_[k] and starts where field k - 1
@@ -95,6 +105,17 @@ class TJwwReader::Core {
   std::size_t base_ = 0;
   std::array<uint32_t, kMaxFields> ends_{};
   int32_t n_ = 0;
+  // A line split in pieces, between them: where its split stands.
+  struct OpenLine {
+    bool open = false;
+    bool dropping = false;  // the field list is full: the rest goes
+    bool active = true;     // separators active
+    int32_t cur = 0;
+    std::size_t w = 0, start = 0;
+  } open_;
+  // Units the rest of the file can still add to a line (0: unknown), so
+  // that a line as long as the file takes no more room than it needs.
+  std::size_t roomHint_ = 0;
   // The fields of the current line as the records read them: the split
   // text and ends above, or a line split on the other thread, which comes
   // with each field already read as a real (numbers_, else null).

@@ -15,17 +15,34 @@ namespace jw {
 
 // The forms of the splitter, made once in JwwReaderSplit.cpp: from UTF-8
 // bytes or decoded text up to a line break, and one whole decoded line.
-extern template std::size_t TJwwReader::Core::SplitUnits<char, true>(const char*, std::size_t);
-extern template std::size_t TJwwReader::Core::SplitUnits<char16_t, true>(const char16_t*, std::size_t);
-extern template std::size_t TJwwReader::Core::SplitUnits<char16_t, false>(const char16_t*, std::size_t);
+extern template std::size_t TJwwReader::Core::SplitUnits<char, true>(const char*, std::size_t, bool);
+extern template std::size_t TJwwReader::Core::SplitUnits<char16_t, true>(const char16_t*, std::size_t, bool);
+extern template std::size_t TJwwReader::Core::SplitUnits<char16_t, false>(const char16_t*, std::size_t, bool);
 
 // The record a line of n fields starting with f0 is taken for
 // (TJwwReader::Classify): it depends on the fields alone, so either thread
 // of a load may find it.
 TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n);
 
+// The sizes that shape a load: a file is read blockBytes at a time; one of
+// threadedBytes or more is split on a second thread, in batches that close
+// after about batchUnits units of fields or batchLines lines, whichever
+// comes first. The toolkit never changes them; tests lower them, while no
+// load runs, to run blocks and batches on small files.
+struct LoadSizes {
+  std::size_t blockBytes = std::size_t{1} << 20;
+  std::uint64_t threadedBytes = std::uint64_t{4} << 20;
+  std::size_t batchUnits = std::size_t{1} << 17;
+  std::size_t batchLines = std::size_t{1} << 13;
+};
+extern LoadSizes loadSizes;
+
 // Seam: while set, the splitting thread cannot be started, as when the
 // system has no thread to give; loads take the one-thread path.
 extern std::atomic<bool> threadStartFails;
+// Loads that started a splitting thread, and the batches they interpreted,
+// for tests to tell which way a load went and how it was cut.
+extern std::atomic<std::int64_t> threadedLoads;
+extern std::atomic<std::int64_t> threadedBatches;
 
 }  // namespace jw

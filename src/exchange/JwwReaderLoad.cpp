@@ -1,10 +1,12 @@
 // Reading the host's exchange file into TJGdata.
 //
 // A file is read a block at a time and interpreted line by line as its
-// blocks arrive, so a load holds one block and what it stores, never the
-// whole file nor a decoded copy of it. UTF-8 lines are split straight from
+// blocks arrive, so a load holds one block (on two threads, also a few
+// batches of split lines) and what it stores, never the whole file nor a
+// decoded copy of it. UTF-8 lines are split straight from
 // the bytes (only runs of non-ASCII bytes get decoded); other encodings are
 // decoded a piece of whole lines at a time.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <condition_variable>
@@ -75,6 +77,32 @@ std::size_t PieceEnd(std::string_view b, std::size_t pos, TextEncoding enc) {
 }
 
 
+// The last place at or before `to` (and after 0) where a character of b
+// starts, so that the bytes before and after decode as the whole would: 0
+// when there is none. In the ANSI code page a byte below 0x80 is never a
+// lead byte, so a character always ends after it.
+std::size_t CharacterStart(std::string_view b, std::size_t to, TextEncoding enc) {
+  const auto u = [&](std::size_t k) { return static_cast<unsigned char>(b[k]); };
+  switch (enc) {
+    case TextEncoding::Utf8:
+      for (std::size_t i = to; i > 0; --i)
+        if ((u(i) & 0xC0) != 0x80) return i;
+      return 0;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+      for (std::size_t i = to - to % 2; i >= 2; i -= 2) {
+        const uint32_t c = UnitAt(b, i, enc);
+        if (c < 0xDC00 || c > 0xDFFF) return i;
+      }
+      return 0;
+    case TextEncoding::Ansi:
+      break;
+  }
+  for (std::size_t i = to; i > 0; --i)
+    if (u(i - 1) < 0x80) return i;
+  return 0;
+}
+
 #if defined(__x86_64__) || defined(_M_X64)
 // Reads a field of the plainest real form, [-]digits[.digits] in at most 16
 // units, as ReadFloat does (its mantissa as an exact integer, then one
@@ -143,6 +171,7 @@ bool QuickReal(const char16_t* field, std::size_t n, NumberResult<double>& out) 
 std::size_t TJwwReader::Core::Start(std::string_view head) {
   lines_ = 0;
   dimLine_ = false;
+  open_ = {};
   const DetectedEncoding detected = DetectEncoding(head);
   encoding_ = detected.encoding;
   if (!splitOnly_) g_.MojiCode = encoding_ == TextEncoding::Utf8;
@@ -174,12 +203,28 @@ std::size_t TJwwReader::Core::Consume(std::string_view bytes, bool last, OnLine&
   return end;
 }
 
+std::size_t TJwwReader::Core::ConsumeOpen(std::string_view bytes) {
+  // The last unit stays: a CR there may yet get its LF.
+  if (bytes.size() <= UnitSize(encoding_)) return 0;
+  const std::size_t cut = CharacterStart(bytes, bytes.size() - UnitSize(encoding_), encoding_);
+  if (cut == 0) return 0;
+  if (encoding_ == TextEncoding::Utf8) {
+    SplitUnits<char, true>(bytes.data(), cut, true);
+  } else {
+    chunk_.clear();
+    AppendDecoded(chunk_, bytes.substr(0, cut), encoding_);
+    SplitUnits<char16_t, true>(chunk_.data(), chunk_.size(), true);
+  }
+  return cut;
+}
+
 template <class OnLine>
 ReadStatus TJwwReader::Core::SplitFile(FileReader& f, OnLine&& onLine) {
   // A small file needs no large block; fresh memory is not free.
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  std::string block(f.SizeHint() < kBlock ? static_cast<std::size_t>(f.SizeHint()) + 1 : kBlock, '\0');
+  const std::size_t blockBytes = loadSizes.blockBytes;
+  std::string block(f.SizeHint() < blockBytes ? static_cast<std::size_t>(f.SizeHint()) + 1 : blockBytes, '\0');
   std::size_t have = 0;
+  std::uint64_t taken = 0;  // bytes of the file split so far
   bool started = false, last = false;
   while (!last) {
     // Fill the block, or find the end.
@@ -198,10 +243,18 @@ ReadStatus TJwwReader::Core::SplitFile(FileReader& f, OnLine&& onLine) {
       from = Start(std::string_view(block.data(), have));
       started = true;
     }
+    const std::uint64_t left = f.SizeHint() > taken ? f.SizeHint() - taken : 0;
+    roomHint_ = static_cast<std::size_t>(std::min<std::uint64_t>(left / UnitSize(encoding_) + 1, SIZE_MAX / 4));
     from += Consume(std::string_view(block.data() + from, have - from), last, onLine);
-    if (from == 0 && have == block.size()) block.resize(block.size() * 2);
+    // A line longer than the block is split in pieces, not held whole; the
+    // block grows only when no piece ends between characters.
+    if (from == 0 && have == block.size()) {
+      from = ConsumeOpen(std::string_view(block.data(), have));
+      if (from == 0) block.resize(block.size() * 2);
+    }
     std::memmove(block.data(), block.data() + from, have - from);
     have -= from;
+    taken += from;
   }
   return ReadStatus::Ok;
 }
@@ -215,11 +268,13 @@ struct Batch {
     std::size_t ends;  // where its field ends start in ends and numbers
     int32_t n;
     TJwwRecord record;  // with the numbers
+    uint32_t ignoredBefore;  // lines before it that mean nothing, not kept
   };
   std::u16string text;
   std::vector<uint32_t> ends;
   std::vector<NumberResult<double>> numbers;
   std::vector<Line> lines;
+  uint32_t ignoredAfter = 0;  // lines after the last kept one that mean nothing
   TextEncoding encoding = TextEncoding::Ansi;
   bool fieldsRead = false;  // numbers and each line's record are filled in
   bool last = false;
@@ -227,55 +282,53 @@ struct Batch {
 };
 
 // The batches go round: the splitter fills a free one and queues it, the
-// interpreter empties the queued ones in order and frees them.
+// interpreter empties the queued ones in order and frees them. Both lists
+// keep their order, so the batches are used in turn whatever the timing,
+// and each thread allocates the same way in every run.
 class BatchRing {
  public:
   static constexpr std::size_t kBatches = 4;
-  // Fields of about this many units make a batch.
-  static constexpr std::size_t kUnits = std::size_t{1} << 17;
 
-  BatchRing() {
+  explicit BatchRing(std::size_t units) {
     for (Batch& b : batches_) {
-      b.text.resize(kUnits + 4096);
-      freed_[free_++] = &b;
+      b.text.resize(units + 4096);
+      freed_.Push(&b);
     }
   }
   // A free batch, emptied; null once the interpreter has stopped.
   Batch* TakeFree() {
     std::unique_lock<std::mutex> lock(m_);
-    cv_.wait(lock, [&] { return stopped_ || free_ != 0; });
+    cv_.wait(lock, [&] { return stopped_ || !freed_.Empty(); });
     if (stopped_) return nullptr;
-    Batch* b = freed_[--free_];
+    Batch* b = freed_.Pop();
     b->ends.clear();
     b->numbers.clear();
     b->lines.clear();
+    b->ignoredAfter = 0;
     b->fieldsRead = false;
     return b;
   }
   // Whether batches wait to be interpreted: the interpreter is the slower.
   bool Waiting() {
     const std::lock_guard<std::mutex> lock(m_);
-    return count_ != 0;
+    return !queued_.Empty();
   }
   void Queue(Batch* b) {
     {
       const std::lock_guard<std::mutex> lock(m_);
-      queued_[(head_ + count_++) % kBatches] = b;
+      queued_.Push(b);
     }
     cv_.notify_all();
   }
   Batch* TakeQueued() {
     std::unique_lock<std::mutex> lock(m_);
-    cv_.wait(lock, [&] { return count_ != 0; });
-    Batch* b = queued_[head_];
-    head_ = (head_ + 1) % kBatches;
-    --count_;
-    return b;
+    cv_.wait(lock, [&] { return !queued_.Empty(); });
+    return queued_.Pop();
   }
   void Free(Batch* b) {
     {
       const std::lock_guard<std::mutex> lock(m_);
-      freed_[free_++] = b;
+      freed_.Push(b);
     }
     cv_.notify_all();
   }
@@ -289,15 +342,27 @@ class BatchRing {
   }
 
  private:
+  // First in, first out, with room for every batch: passing one on never
+  // allocates.
+  class Fifo {
+   public:
+    bool Empty() const { return count_ == 0; }
+    void Push(Batch* b) { at_[(head_ + count_++) % kBatches] = b; }
+    Batch* Pop() {
+      Batch* b = at_[head_];
+      head_ = (head_ + 1) % kBatches;
+      --count_;
+      return b;
+    }
+
+   private:
+    std::array<Batch*, kBatches> at_{};
+    std::size_t head_ = 0, count_ = 0;
+  };
   std::mutex m_;
   std::condition_variable cv_;
   std::array<Batch, kBatches> batches_;
-  // Queued batches in order from head_, and the free ones: each list has
-  // room for every batch, so passing one on never allocates.
-  std::array<Batch*, kBatches> queued_{};
-  std::size_t head_ = 0, count_ = 0;
-  std::array<Batch*, kBatches> freed_{};
-  std::size_t free_ = 0;
+  Fifo queued_, freed_;
   bool stopped_ = false;
 };
 
@@ -327,21 +392,36 @@ void ReadFields(Batch& b, const char16_t* text) {
 
 }  // namespace
 
+LoadSizes loadSizes;
 std::atomic<bool> threadStartFails{false};
+std::atomic<std::int64_t> threadedLoads{0};
+std::atomic<std::int64_t> threadedBatches{0};
+
+void TJwwReader::Core::ForgetFields() noexcept {
+  n_ = 0;
+  text_ = buf_.data();
+  fieldEnds_ = ends_.data();
+  numbers_ = nullptr;
+  record_ = nullptr;
+}
 
 bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
+  const LoadSizes sizes = loadSizes;
   std::unique_ptr<BatchRing> ring;
   std::thread splitter;
   try {
     if (threadStartFails) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    ring = std::make_unique<BatchRing>();
-    splitter = std::thread([&f, r = ring.get(), &g = g_] {
-      // The splitting side: everything but the records. Whatever happens
-      // here ends in a last batch that says so.
+    ring = std::make_unique<BatchRing>(sizes.batchUnits);
+    splitter = std::thread([&f, r = ring.get(), &g = g_, sizes] {
+      // The splitting side: everything but the records. Unless the
+      // interpreter has given up, whatever happens here ends in a last
+      // batch that says so.
       Batch* b = r->TakeFree();
       if (b == nullptr) return;
       std::optional<Core> reader;
       ReadStatus read = ReadStatus::Ok;
+      std::size_t counted = 0;  // lines in this batch, kept or not
+      uint32_t ignored = 0;     // lines not kept since the last kept one
       try {
         Core& split = reader.emplace(g, nullptr, nullptr);
         split.splitOnly_ = true;
@@ -349,11 +429,27 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
         split.base_ = 0;
         read = split.SplitFile(f, [&] {
           const auto n = static_cast<std::size_t>(split.n_);
-          for (std::size_t k = 0; k < n; ++k) b->ends.push_back(split.ends_[k]);
-          b->lines.push_back({split.base_, b->ends.size() - n, split.n_, TJwwRecord::Ignored});
-          split.base_ += split.ends_[n - 1];
-          if (split.base_ < BatchRing::kUnits) return;
+          ++counted;
+          // A blank line, or one field that is no record, means nothing
+          // without notes: it is counted, not kept.
+          if (n == 1 && ClassifyFields(std::u16string_view(split.buf_.data() + split.base_, split.ends_[0]), 1) ==
+                            TJwwRecord::Ignored) {
+            ++ignored;
+          } else {
+            for (std::size_t k = 0; k < n; ++k) b->ends.push_back(split.ends_[k]);
+            b->lines.push_back({split.base_, b->ends.size() - n, split.n_, TJwwRecord::Ignored, ignored});
+            ignored = 0;
+            split.base_ += split.ends_[n - 1];
+          }
+          // Lines close a batch as units do, kept or not.
+          if (split.base_ < sizes.batchUnits && counted < sizes.batchLines) return;
+          b->ignoredAfter = ignored;
+          ignored = 0;
+          counted = 0;
           // Whichever side is the slower leaves the reading to the other.
+          // The numbers' room is made here either way, so that each thread
+          // allocates the same in every run.
+          b->numbers.reserve(b->ends.size());
           if (r->Waiting()) ReadFields(*b, split.buf_.data());
           std::swap(split.buf_, b->text);
           b->encoding = split.encoding_;
@@ -372,19 +468,19 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       } catch (...) {
         read = ReadStatus::ReadError;
       }
+      b->ignoredAfter = ignored;
       // The batch takes its text back, and the encoding, once known.
       if (reader) {
         std::swap(reader->buf_, b->text);
         b->encoding = reader->encoding_;
-        if (r->Waiting()) {
-          try {
-            ReadFields(*b, b->text.data());
-          } catch (...) {
-            // No numbers, no lines: what came before stays, and the load has
-            // run out of memory.
-            b->lines.clear();
-            read = ReadStatus::OutOfMemory;
-          }
+        try {
+          b->numbers.reserve(b->ends.size());
+          if (r->Waiting()) ReadFields(*b, b->text.data());
+        } catch (...) {
+          // No numbers, no lines: what came before stays, and the load has
+          // run out of memory.
+          b->lines.clear();
+          read = ReadStatus::OutOfMemory;
         }
       }
       b->last = true;
@@ -394,16 +490,20 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
   } catch (...) {
     return false;  // no thread, or no room for the batches: nothing was read
   }
-  // The interpreting side. Should it fail, the splitter is stopped and
-  // waited for before anything it uses goes.
+  ++threadedLoads;
+  // The interpreting side. However it ends, the splitter is stopped and
+  // waited for before anything it uses goes, and the fields no longer point
+  // into the batches.
   struct Join {
+    Core& core;
     BatchRing& ring;
     std::thread& thread;
     ~Join() {
       ring.Stop();
       thread.join();
+      core.ForgetFields();
     }
-  } join{*ring, splitter};
+  } join{*this, *ring, splitter};
   for (;;) {
     Batch* b = ring->TakeQueued();
     if (!b->fieldsRead) ReadFields(*b, b->text.data());
@@ -417,25 +517,21 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       numbers_ = b->numbers.data() + line.ends;
       record_ = &line.record;
       n_ = line.n;
-      ++lines_;
+      lines_ += line.ignoredBefore + 1;
       Interpret();
     }
+    lines_ += b->ignoredAfter;
     const bool last = b->last;
     status = b->status;
     ring->Free(b);
+    threadedBatches.fetch_add(1, std::memory_order_relaxed);
     if (afterBatch_) afterBatch_();
     if (last) break;
   }
-  // The fields are the splitter's own again.
-  n_ = 0;
-  text_ = buf_.data();
-  fieldEnds_ = ends_.data();
-  numbers_ = nullptr;
-  record_ = nullptr;
   return true;
 }
 
-ReadStatus TJwwReader::Core::LoadBytes(std::string_view bytes) try {
+ReadStatus TJwwReader::Core::LoadBytes(std::string_view bytes) noexcept try {
   // A failed object may lack its arrays: it would misread what it loads.
   if (g_.Failed()) return ReadStatus::OutOfMemory;
   const std::size_t mark = Start(bytes);
@@ -445,25 +541,28 @@ ReadStatus TJwwReader::Core::LoadBytes(std::string_view bytes) try {
   });
   return ReadStatus::Ok;
 } catch (const std::bad_alloc&) {
+  ForgetFields();
   TJGdata::Steps::MarkFailed(g_);
   return ReadStatus::OutOfMemory;
 } catch (const std::length_error&) {
+  ForgetFields();
   TJGdata::Steps::MarkFailed(g_);
   return ReadStatus::OutOfMemory;
 } catch (...) {  // a notes object's own failure
+  ForgetFields();
   return ReadStatus::ReadError;
 }
 
-ReadStatus TJwwReader::Core::LoadFile(const std::u16string& fn) {
+ReadStatus TJwwReader::Core::LoadFile(const std::u16string& fn) noexcept {
   // A failed object may lack its arrays: it would misread what it loads.
   if (g_.Failed()) return ReadStatus::OutOfMemory;
   const ReadStatus status = LoadFileInto(fn);
   if (status == ReadStatus::OutOfMemory) TJGdata::Steps::MarkFailed(g_);
+  if (status != ReadStatus::Ok) ForgetFields();
   return status;
 }
 
-ReadStatus TJwwReader::Core::LoadFileInto(const std::u16string& fn) {
-  threaded_ = false;
+ReadStatus TJwwReader::Core::LoadFileInto(const std::u16string& fn) noexcept {
   g_.MojiCode = false;
   lines_ = 0;
   dimLine_ = false;
@@ -473,10 +572,8 @@ ReadStatus TJwwReader::Core::LoadFileInto(const std::u16string& fn) {
     FileReader f;
     if (const ReadStatus opened = f.Open(fn); opened != ReadStatus::Ok) return opened;
     ReadStatus status = ReadStatus::Ok;
-    if (notes_ == nullptr && f.SizeHint() >= kThreadedBytes && LoadThreaded(f, status)) {
-      threaded_ = true;
+    if (notes_ == nullptr && f.SizeHint() >= loadSizes.threadedBytes && LoadThreaded(f, status))
       return status;
-    }
     return SplitFile(f, [this] {
       ++lines_;
       Interpret();
@@ -490,7 +587,7 @@ ReadStatus TJwwReader::Core::LoadFileInto(const std::u16string& fn) {
   }
 }
 
-void TJwwReader::Core::ParseLine(std::u16string_view line) try {
+void TJwwReader::Core::ParseLine(std::u16string_view line) noexcept try {
   if (g_.Failed()) return;
   SplitUnits<char16_t, false>(line.data(), line.size());
   ++lines_;
@@ -500,16 +597,16 @@ void TJwwReader::Core::ParseLine(std::u16string_view line) try {
 }
 // ---- TJGdata's entry points ----
 
-bool TJGdata::OpenTempFile(const std::u16string& fn) { return LoadTempFile(fn) == ReadStatus::Ok; }
+bool TJGdata::OpenTempFile(const std::u16string& fn) noexcept { return LoadTempFile(fn) == ReadStatus::Ok; }
 
-ReadStatus TJGdata::LoadTempFile(const std::u16string& fn) {
+ReadStatus TJGdata::LoadTempFile(const std::u16string& fn) noexcept {
   MojiCode = false;
   TJwwReader reader(*this);
   // Out of memory part way: what was read stays, and the object has failed.
   return reader.LoadFile(fn);
 }
 
-ReadStatus TJGdata::LoadTempBytes(std::string_view bytes) {
+ReadStatus TJGdata::LoadTempBytes(std::string_view bytes) noexcept {
   TJwwReader reader(*this);
   return reader.LoadBytes(bytes);
 }

@@ -9,7 +9,7 @@
 
 #include "exchange/JwwAppend.h"
 #include "exchange/JwwReaderCore.h"
-#include "exchange/JwwTextKeys.h"
+#include "exchange/JwwRecords.h"
 #include "jw/MyFunc.h"
 #include "jw/Numbers.h"
 
@@ -93,7 +93,8 @@ void TJwwReader::Core::ReadSolid(int32_t n) {
     y[p] = RealField(2 * p);
   }
   // The reader's own tolerance, tighter than the writer's.
-  const auto same = [&](int a, int b) { return std::fabs(x[a] - x[b]) <= 1e-12 && std::fabs(y[a] - y[b]) <= 1e-12; };
+  constexpr double tol = records::kSolidReduceTolerance;
+  const auto same = [&](int a, int b) { return std::fabs(x[a] - x[b]) <= tol && std::fabs(y[a] - y[b]) <= tol; };
   int keep[4] = {1, 2, 3, 4};
   int k = pts;
   const auto pick = [&](std::initializer_list<int> ps) {
@@ -480,7 +481,7 @@ void TJwwReader::Core::ReadIndicatedPoint(TJwwRecord rec) {
     sta = code;
   }
   const int32_t n = StrToIntSafe(number);
-  if (n < 1 || n > 99 || !g.IPoints.Valid(n)) {
+  if (!records::kIndicatedPoints.Holds(n) || !g.IPoints.Valid(n)) {
     if (notes_) notes_->Note(*owner_, TJwwNote::PointNumber, 0, number);
     return;
   }
@@ -524,8 +525,7 @@ void TJwwReader::Core::ReadEntity(TJwwRecord rec) {
         d.lin.CrvNo = 0;
         FillText(d.txt, 2);
       } else {
-        const auto* key = std::find(std::begin(kTextKeys), std::end(kTextKeys), f0);
-        FillText(Append(g.EntText, g.EntTextN, kEntText), static_cast<int32_t>(key - std::begin(kTextKeys)));
+        FillText(Append(g.EntText, g.EntTextN, kEntText), records::TextKind(f0));
       }
       break;
     }

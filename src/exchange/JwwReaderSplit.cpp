@@ -42,26 +42,35 @@ TJwwReader::Core::Core(TJGdata& data, TJwwReadNotes* notes, const TJwwReader* ow
   fieldEnds_ = ends_.data();
 }
 
-std::u16string_view TJwwReader::Core::Field(int32_t k) const {
+std::u16string_view TJwwReader::Core::Field(int32_t k) const noexcept {
   if (k < 0 || k >= n_) return {};
   const uint32_t begin = k == 0 ? 0 : fieldEnds_[static_cast<std::size_t>(k) - 1];
   return std::u16string_view(text_ + begin, fieldEnds_[static_cast<std::size_t>(k)] - begin);
 }
 
-// Splits one line of s (up to its line break when kBreaks, else all of s)
-// and returns the number of units consumed, line break included.
 template <class Ch, bool kBreaks>
-std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len) {
+std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more) {
   using U = std::make_unsigned_t<Ch>;
   constexpr bool kBytes = sizeof(Ch) == 1;
   char16_t* out = buf_.data() + base_;
-  std::size_t w = 0;      // units written
-  std::size_t start = 0;  // where the current field starts
+  // A line taken up again goes on where its last piece ended.
+  std::size_t w = open_.w;          // units written
+  std::size_t start = open_.start;  // where the current field starts
   std::size_t i = 0;
-  int32_t cur = 0;        // the current field
-  bool active = true;     // separators active
+  int32_t cur = open_.cur;          // the current field
+  bool active = open_.active;       // separators active
+  const bool dropping = open_.dropping;
+  open_ = {};
   const auto grow = [&](std::size_t k) {
-    buf_.resize(std::max(buf_.size() * 2, base_ + w + k));
+    const std::size_t need = base_ + w + k;
+    std::size_t room = std::max(buf_.size() * 2, need);
+    // When the rest of the file is near, it is all the room a line can take.
+    if (roomHint_ != 0 && base_ + w + roomHint_ >= need && base_ + w + roomHint_ <= 2 * room)
+      room = base_ + w + roomHint_;
+    // A fresh string of exactly that room: resize would double at least.
+    std::u16string bigger(room, u'\0');
+    std::memcpy(bigger.data(), buf_.data(), (base_ + w) * sizeof(char16_t));
+    buf_.swap(bigger);
     out = buf_.data() + base_;
   };
   // Where the records find the fields.
@@ -83,6 +92,28 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len) {
       return len;
     }
   };
+  // The field list is full: the rest of the line goes, up to its break, and
+  // the line ends there unless the piece ends first.
+  const auto dropRest = [&](std::size_t k) -> std::size_t {
+    if constexpr (kBreaks) {
+      for (; k < len; ++k) {
+        const U c = static_cast<U>(s[k]);
+        if (c == u'\n' || c == u'\r') {
+          n_ = kMaxFields;
+          done();
+          return pastBreak(k);
+        }
+      }
+    }
+    if (more) {
+      open_ = {.open = true, .dropping = true};
+      return len;
+    }
+    n_ = kMaxFields;
+    done();
+    return len;
+  };
+  if (dropping) return dropRest(0);
 
   std::size_t next = len;
   bool lineEnd = false;
@@ -163,12 +194,7 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len) {
         if (active && w != start) {
           ends_[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
           start = w;
-          if (++cur == kMaxFields) {
-            // The field list is full: the rest of the line is dropped.
-            n_ = kMaxFields;
-            done();
-            return pastBreak(i + 1);
-          }
+          if (++cur == kMaxFields) return dropRest(i + 1);
         }
         break;
       case kQuote:
@@ -190,13 +216,17 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len) {
     if (lineEnd) break;
     ++i;
   }
+  if (more && !lineEnd) {
+    open_ = {.open = true, .dropping = false, .active = active, .cur = cur, .w = w, .start = start};
+    return len;
+  }
   ends_[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
   n_ = cur + 1;
   done();
   return next;
 }
 
-int32_t TJwwReader::Core::Split(std::u16string_view line) try {
+int32_t TJwwReader::Core::Split(std::u16string_view line) noexcept try {
   SplitUnits<char16_t, false>(line.data(), line.size());
   return n_;
 } catch (...) {
@@ -205,8 +235,8 @@ int32_t TJwwReader::Core::Split(std::u16string_view line) try {
 }
 
 // The forms the loader and ParseLine use.
-template std::size_t TJwwReader::Core::SplitUnits<char, true>(const char*, std::size_t);
-template std::size_t TJwwReader::Core::SplitUnits<char16_t, true>(const char16_t*, std::size_t);
-template std::size_t TJwwReader::Core::SplitUnits<char16_t, false>(const char16_t*, std::size_t);
+template std::size_t TJwwReader::Core::SplitUnits<char, true>(const char*, std::size_t, bool);
+template std::size_t TJwwReader::Core::SplitUnits<char16_t, true>(const char16_t*, std::size_t, bool);
+template std::size_t TJwwReader::Core::SplitUnits<char16_t, false>(const char16_t*, std::size_t, bool);
 
 }  // namespace jw

@@ -289,6 +289,15 @@ void TJwwReemitAccess::SendEntLineP(TJGdata& g, int32_t idx, int32_t pos, int32_
 
 // ---- bulk re-emission ----
 
+bool TJGdata::Steps::EscapePolled(TJGdata& g) noexcept {
+  try {
+    return EscapePressed();
+  } catch (...) {
+    MarkFailed(g, TJwwFailure::EscapeHook);
+    return true;
+  }
+}
+
 namespace {
 
 // The sender's item is its own for one entry at most, and none once the
@@ -303,7 +312,7 @@ struct AheadScope {
 }  // namespace
 
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                       int32_t a8) try {
+                       int32_t a8) noexcept try {
   const TJwwOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) Steps::SendAscii(*this, "bz");
   // Only the entries the order list really holds, whatever EntN says.
@@ -311,9 +320,9 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
   detail::NumbersAhead ahead(*this);
   const bool printing = total >= detail::NumbersAhead::kMinEntries && ahead.Start(total, nullptr, 0);
   const AheadScope scope;
-  for (int32_t i = 0; i < total && !failed_; ++i) {
-    if (i % 100 == 0 && EscapePressed()) {
-      StopJwwGaibu();
+  for (int32_t i = 0; i < total && !Failed(); ++i) {
+    if (i % 100 == 0 && Steps::EscapePolled(*this)) {
+      if (!Failed()) StopJwwGaibu();
       break;
     }
     if (printing) detail::tAhead = ahead.At(i);
@@ -343,7 +352,7 @@ struct CurveLine {
 // points: every 100 entries, then once per curve number from 1 up to the
 // highest, numbers without lines included.
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                        int32_t a8) try {
+                        int32_t a8) noexcept try {
   const TJwwOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) Steps::SendAscii(*this, "bz");
   int32_t crv = 0;
@@ -362,8 +371,8 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   detail::NumbersAhead ahead(*this);
   bool printing = total >= detail::NumbersAhead::kMinEntries && ahead.Start(total, nullptr, 0);
 
-  for (int32_t i = 0; i < total && !failed_; ++i) {
-    if (i % 100 == 0 && EscapePressed()) {
+  for (int32_t i = 0; i < total && !Failed(); ++i) {
+    if (i % 100 == 0 && Steps::EscapePolled(*this)) {
       aborted = true;
       break;
     }
@@ -383,7 +392,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     }
   }
 
-  if (!aborted && !failed_ && n > 0) {
+  if (!aborted && !Failed() && n > 0) {
     // Files number their curves in file order, so this is usually sorted already.
     if (!std::is_sorted(curves.begin(), curves.end())) std::sort(curves.begin(), curves.end());
     const size_t m = curves.size();
@@ -396,7 +405,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     size_t p = 0;
     // 64-bit so that a curve number of INT32_MAX still ends the loop.
     for (int64_t j = 1; j <= n; ++j) {
-      if (EscapePressed()) {
+      if (Steps::EscapePolled(*this)) {
         aborted = true;
         break;
       }
@@ -412,7 +421,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   }
 
   detail::tAhead = nullptr;
-  if (aborted) StopJwwGaibu();
+  if (aborted && !Failed()) StopJwwGaibu();
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
 } catch (...) {

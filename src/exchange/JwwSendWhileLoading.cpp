@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "exchange/JwwEntityArrays.h"
 #include "exchange/JwwReaderCore.h"
 #include "exchange/JwwReemitAccess.h"
 #include "exchange/JwwSteps.h"
@@ -16,29 +17,13 @@ namespace jw {
 
 namespace {
 
-template <class T>
-void Forget(TJwwArray<T>& arr, int32_t& count) noexcept {
-  arr.SetLength(0);
-  count = 0;
-}
-
 void ForgetStore(TJGdata& g) noexcept {
-  Forget(g.EntNo, g.EntN);
-  Forget(g.EntLine, g.EntLineN);
-  Forget(g.EntCirc, g.EntCircN);
-  Forget(g.EntArc, g.EntArcN);
-  Forget(g.EntText, g.EntTextN);
-  Forget(g.EntPnt, g.EntPntN);
-  Forget(g.EntMark, g.EntMarkN);
-  Forget(g.EntDim, g.EntDimN);
-  Forget(g.EntBlk, g.EntBlkN);
-  Forget(g.EntSld2, g.EntSld2N);
-  Forget(g.EntSld3, g.EntSld3N);
-  Forget(g.EntSld4, g.EntSld4N);
-  Forget(g.EntSldC, g.EntSldCN);
-  Forget(g.EntSldE, g.EntSldEN);
-  Forget(g.EntSldO, g.EntSldON);
-  Forget(g.EntSldG, g.EntSldGN);
+  const auto forget = [](auto& arr, int32_t& count, int32_t) {
+    arr.SetLength(0);
+    count = 0;
+  };
+  forget(g.EntNo, g.EntN, 0);
+  ForEachEntityArray(g, forget);
 }
 
 // What an entity's lines depend on besides the entity and the working state.
@@ -61,14 +46,27 @@ struct SendSettings {
 
 }  // namespace
 
-ReadStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
-                                                const std::array<int32_t, 8>& v, bool& sent) try {
-  sent = false;
+namespace {
+
+// What a load that failed, and sent nothing, tells the caller.
+SendAllStatus LoadFailure(ReadStatus status) noexcept {
+  switch (status) {
+    case ReadStatus::Missing: return SendAllStatus::Missing;
+    case ReadStatus::NotAFile: return SendAllStatus::NotAFile;
+    case ReadStatus::ReadError: return SendAllStatus::ReadError;
+    default: return SendAllStatus::Failed;
+  }
+}
+
+}  // namespace
+
+SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
+                                                   const std::array<int32_t, 8>& v) noexcept try {
   TJGdata& g = g_;
-  if (g.Failed()) return ReadStatus::OutOfMemory;
+  if (g.Failed()) return SendAllStatus::Failed;
   // Written directly or in place, the answer would be cut before the file
   // was read, and the file may be the answer itself.
-  if (!TJGdata::Steps::OpenAnswerStream(g, answer, true)) return ReadStatus::Ok;
+  if (!TJGdata::Steps::OpenAnswerStream(g, answer, true)) return SendAllStatus::Ordinary;
   const TJwwOverrides o{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
   TJwwWorkState sending;  // as S_Init leaves it: every attribute is sent anew
   std::optional<SendSettings> settings;  // as the first lines were sent with
@@ -100,8 +98,8 @@ ReadStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, const 
         if (!changed) {
           const SendingTurn turn(g, sending);
           for (int32_t i = 0; i < total && !g.Failed(); ++i) {
-            if ((first + i) % 100 == 0 && EscapePressed()) {
-              g.StopJwwGaibu();
+            if ((first + i) % 100 == 0 && TJGdata::Steps::EscapePolled(g)) {
+              if (!g.Failed()) g.StopJwwGaibu();
               aborted = true;
               break;
             }
@@ -120,9 +118,10 @@ ReadStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, const 
   const ReadStatus status = LoadFile(fn);
   afterBatch_ = nullptr;
   if (status == ReadStatus::Ok) sendStored(true);
-  if (status != ReadStatus::Ok || changed) {
+  if (status != ReadStatus::Ok || changed || g.Failed()) {
     TJGdata::Steps::CloseAnswerStream(g);
-    return status;
+    if (status != ReadStatus::Ok) return LoadFailure(status);
+    return g.Failed() ? SendAllStatus::Failed : SendAllStatus::Ordinary;
   }
   {
     const SendingTurn turn(g, sending);
@@ -136,13 +135,14 @@ ReadStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, const 
   sending.CrvFl = g.w_.CrvFl;
   sending.DimFl = g.w_.DimFl;
   TJGdata::Steps::SwapWorkState(g, sending);
-  sent = true;
-  return status;
-} catch (...) {  // no memory for the send's working state
+  if (!g.Failed()) return SendAllStatus::Sent;
+  TJGdata::Steps::CloseAnswerStream(g);
+  return SendAllStatus::Failed;
+} catch (...) {  // no memory for the send's working state or its hook
   afterBatch_ = nullptr;
   TJGdata::Steps::CloseAnswerStream(g_);
   TJGdata::Steps::MarkFailed(g_);
-  return ReadStatus::OutOfMemory;
+  return SendAllStatus::Failed;
 }
 
 }  // namespace jw

@@ -18,21 +18,21 @@ char* PutRound(char* p, std::initializer_list<double> values, int32_t cod) {
 
 }  // namespace
 
-void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) try {
+void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) noexcept try {
   if (!writer::Solid2Draws(x1, y1, x2, y2)) return;
   Steps::SendNumbers(*this, "sl ", {x1, y1, x2, y2});
 } catch (...) {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) try {
+void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) noexcept try {
   if (!writer::Solid3Draws(x1, y1, x2, y2, x3, y3)) return;
   Steps::SendNumbers(*this, "sl ", {x1, y1, x2, y2, x3, y3});
 } catch (...) {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) try {
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) noexcept try {
   const writer::SolidShape s = writer::Solid4Shape(x1, y1, x2, y2, x3, y3, x4, y4);
   if (s.n == 3) return S_Solid3(s.x[0], s.y[0], s.x[1], s.y[1], s.x[2], s.y[2]);
   if (s.n == 4) Steps::SendNumbers(*this, "sl ", {x1, y1, x2, y2, x3, y3, x4, y4});
@@ -40,28 +40,28 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) try {
+void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) noexcept try {
   if (!writer::RoundSolidDraws(r, h, cod, true)) return;
   Steps::CloseEntry(*this, PutRound(writer::PutAscii(Steps::OpenEntry(*this, 3 + 8 * writer::kNumberRoom), "sc "), {x, y, r, h, ka, sa, da}, cod));
 } catch (...) {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) try {
+void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) noexcept try {
   if (!writer::RoundSolidDraws(r, h, cod, false)) return;
   Steps::CloseEntry(*this, PutRound(writer::PutAscii(Steps::OpenEntry(*this, 3 + 8 * writer::kNumberRoom), "se "), {x, y, r, h, ka, sa, da}, cod));
 } catch (...) {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) try {
+void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) noexcept try {
   if (!writer::RingDraws(r, h, ri)) return;
   Steps::SendNumbers(*this, "so ", {x, y, r, h, ka, sa, da, ri});
 } catch (...) {
   Steps::MarkFailed(*this);
 }
 
-void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) try {
+void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) noexcept try {
   if (!writer::RingDraws(r, h, ri)) return;
   Steps::SendNumbers(*this, "sg ", {x, y, r, h, ka, sa, da, ri});
 } catch (...) {

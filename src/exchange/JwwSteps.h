@@ -14,8 +14,12 @@ namespace jw {
 
 struct TJGdata::Steps {
   // ---- core ----
-  // Out of memory: the object fails (Failed). Never allocates.
-  static void MarkFailed(TJGdata& g) noexcept;
+  // The object fails (Failed), out of memory unless said otherwise. Never
+  // allocates.
+  static void MarkFailed(TJGdata& g, TJwwFailure why = TJwwFailure::OutOfMemory) noexcept;
+  // EscapePressed for a bulk send: an exception from the Escape hook fails
+  // the object (TJwwFailure::EscapeHook) and stops the send, as the key would.
+  static bool EscapePolled(TJGdata& g) noexcept;
   // Trades the working state for another: a load and a send that take turns
   // each keep their own.
   static void SwapWorkState(TJGdata& g, TJwwWorkState& w) noexcept { std::swap(g.w_, w); }

@@ -9,7 +9,7 @@
 
 namespace jw {
 
-bool TJGdata::StreamTempFile(const std::u16string& fn) { return Steps::OpenAnswerStream(*this, fn, false); }
+bool TJGdata::StreamTempFile(const std::u16string& fn) noexcept { return Steps::OpenAnswerStream(*this, fn, false); }
 
 bool TJGdata::Steps::OpenAnswerStream(TJGdata& g, const std::u16string& fn, bool replaceOnly) try {
   auto stream = std::make_unique<AnswerStream>();
@@ -47,9 +47,9 @@ void TJGdata::Steps::RestartAnswerStream(TJGdata& g) {
   s.ok = s.writer.Open(s.path, s.replaceOnly);
 }
 
-bool TJGdata::CommitStreamedAnswer() try {
+bool TJGdata::CommitStreamedAnswer() noexcept try {
   if (!stream_) return false;
-  if (failed_) {
+  if (Failed()) {
     stream_.reset();  // nothing of a partial answer may reach the file
     return false;
   }
@@ -80,7 +80,8 @@ bool TJGdata::Steps::SaveStreamed(TJGdata& g, const std::u16string& fn, bool del
   if (ok && s->writer.Commit()) return true;
   s->writer.Abandon();
   // As for any failed answer: the host must never read its own file back.
-  if (deleteOnFailure && fn == s->path && FileExistsSafe(fn)) DeleteFileSafe(fn);
+  // The save has failed either way, and says so.
+  if (deleteOnFailure && fn == s->path && FileExistsSafe(fn)) static_cast<void>(DeleteFileSafe(fn));
   return false;
 }
 

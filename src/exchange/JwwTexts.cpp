@@ -1,6 +1,6 @@
 // Text and dimension commands.
 #include "jw/JwwGaibu.h"
-#include "exchange/JwwTextKeys.h"
+#include "exchange/JwwRecords.h"
 #include "exchange/JwwWriterText.h"
 #include "jw/MyFunc.h"
 
@@ -18,21 +18,21 @@ void TJGdata::Steps::SendTextHead(TJGdata& g, std::u16string_view key, double x1
   Steps::CloseEntry(g, p);
 }
 
-void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) try {
+void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) noexcept try {
   if (!writer::TextDraws(x2, y2, m)) return;
-  Steps::SendTextHead(*this, TextKey(no), x1, y1, x2, y2);
+  Steps::SendTextHead(*this, records::TextKey(no), x1, y1, x2, y2);
   Steps::SendText(*this, {}, m, true);
 } catch (...) {
   Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
-                    const std::u16string& m) try {
+                    const std::u16string& m) noexcept try {
   if (!writer::DimDraws(lx1, ly1, lx2, ly2, tx2, ty2)) return;
   Steps::SendAscii(*this, "msg");
   Steps::SendNumbers(*this, {}, {lx1, ly1, lx2, ly2});
   // A dimension's text is always of kind 2; a blank one is its measured length.
-  Steps::SendTextHead(*this, TextKey(2), tx1, ty1, tx2, ty2);
+  Steps::SendTextHead(*this, records::TextKey(2), tx1, ty1, tx2, ty2);
   if (writer::IsBlankText(m))
     Steps::SendNumbers(*this, {}, {DimensionLength(lx1, ly1, lx2, ly2)});
   else

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/JwwRecords.h"
 #include "exchange/JwwSteps.h"
 #include "jw/MyFunc.h"
 #include "util/FloatWriter.h"
@@ -51,7 +52,7 @@ inline void AssignWithoutControls(std::u16string& out, std::u16string_view s) {
 
 // The one tolerance of the drawing commands and the appends that refuse what
 // they would drop.
-inline constexpr double kTol = 1e-10;
+inline constexpr double kTol = records::kDrawTolerance;
 
 // Two points coincide when both coordinate differences are strictly below the tolerance.
 inline bool Coincide(double x1, double y1, double x2, double y2) {
@@ -124,8 +125,7 @@ inline SolidShape Solid4Shape(double x1, double y1, double x2, double y2, double
 
 // The circular solids: "sc" accepts the codes 0, 5, 100 and -1, "se" only 0 and 100.
 inline bool RoundSolidDraws(double r, double h, int32_t cod, bool withFive) {
-  const bool codeOk = cod == 0 || cod == 100 || (withFive && (cod == 5 || cod == -1));
-  return r > kTol && std::fabs(h) > kTol && codeOk;
+  return r > kTol && std::fabs(h) > kTol && records::RoundSolidCode(cod, withFive);
 }
 
 inline bool RingDraws(double r, double h, double ri) {
@@ -137,7 +137,7 @@ inline bool RingDraws(double r, double h, double ri) {
 // A width: -1 is the host's current one; beyond 0 to 30000 it is 0.
 inline int32_t Width(int32_t wid, int32_t current) {
   if (wid == -1) wid = current;
-  return (wid < 0 || wid > 30000) ? 0 : wid;
+  return records::kWidths.Holds(wid) ? wid : 0;
 }
 
 // A text style number beyond 0 to 10 is the host's current style, with the
@@ -148,26 +148,26 @@ struct TextStyle {
   int32_t col;
 };
 inline TextStyle Style(const TJGdata& g, int32_t mjs, double mw, double mh, double md, int32_t col) {
-  if (mjs >= 0 && mjs <= 10) return {mjs, mw, mh, md, col};
+  if (records::kTextStyles.Holds(mjs)) return {mjs, mw, mh, md, col};
   if (g.CurMjs == 0) return {0, g.CurMjsW, g.CurMjsH, g.CurMjsD, g.CurMjsC};
   return {g.CurMjs, mw, mh, md, col};
 }
 
 // A text base code beyond 0 to 8 is 0.
-inline int32_t BaseCode(int32_t mbs) { return (mbs < 0 || mbs > 8) ? 0 : mbs; }
+inline int32_t BaseCode(int32_t mbs) { return records::kBaseCodes.Holds(mbs) ? mbs : 0; }
 
 // A solid's RGB colour: beyond 0 to 0xFFFFFF it is 0.
-inline int32_t SolidColour(int32_t col) { return (col < 0 || col > 0xFFFFFF) ? 0 : col; }
+inline int32_t SolidColour(int32_t col) { return records::kRgb.Holds(col) ? col : 0; }
 
 // A solid's colour from its parts, each beyond 0 to 255 taken as 0.
 inline int32_t SolidColour(int32_t r, int32_t g, int32_t b) {
-  auto part = [](int32_t v) { return (v < 0 || v > 255) ? 0 : v; };
+  auto part = [](int32_t v) { return records::kRgbParts.Holds(v) ? v : 0; };
   return part(r) + 256 * part(g) + 65536 * part(b);
 }
 
 // A mark's code beyond -7 to 11 is -3; a scale of zero is 1.
 inline void Mark(int32_t& cod, double& bai) {
-  if (cod < -7 || cod > 11) cod = -3;
+  if (!records::kMarkCodes.Holds(cod)) cod = records::kDefaultMarkCode;
   if (IsZero(bai)) bai = 1.0;
 }
 

@@ -19,7 +19,7 @@ std::function<void(const std::u16string&)>& ReplaceHook() {
   return hook;
 }
 
-ReadStatus ReadToEnd(FileReader& f, std::string& out) {
+ReadStatus ReadToEnd(FileReader& f, std::string& out) noexcept {
   try {
     out.clear();
     const std::uint64_t hint = f.SizeHint();
@@ -55,21 +55,21 @@ ReadStatus ReadToEnd(FileReader& f, std::string& out) {
 
 }  // namespace
 
-ReadStatus ReadFileBytes(const std::u16string& path, std::string& out) {
+ReadStatus ReadFileBytes(const std::u16string& path, std::string& out) noexcept {
   FileReader f;
   const ReadStatus st = f.Open(path);
   if (st != ReadStatus::Ok) return st;
   return ReadToEnd(f, out);
 }
 
-ReadStatus ReadStandardInput(std::string& out) {
+ReadStatus ReadStandardInput(std::string& out) noexcept {
   FileReader f;
   const ReadStatus st = f.OpenStandardInput();
   if (st != ReadStatus::Ok) return st;
   return ReadToEnd(f, out);
 }
 
-bool LoadTextFile(const std::u16string& path, TextFile& out) {
+bool LoadTextFile(const std::u16string& path, TextFile& out) noexcept {
   try {
     std::string bytes;
     if (ReadFileBytes(path, bytes) != ReadStatus::Ok) return false;
@@ -80,7 +80,7 @@ bool LoadTextFile(const std::u16string& path, TextFile& out) {
   }
 }
 
-bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
+bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) noexcept {
   try {
     AtomicFileWriter w;
     if (ReplaceHook()) w.SetReplaceHook(ReplaceHook());

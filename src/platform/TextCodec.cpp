@@ -75,7 +75,7 @@ void AppendDecoded(std::u16string& out, std::string_view bytes, TextEncoding enc
   detail::AppendAnsiDecoded(out, bytes);
 }
 
-DetectedEncoding DetectEncoding(std::string_view bytes) {
+DetectedEncoding DetectEncoding(std::string_view bytes) noexcept {
   const auto startsWith = [bytes](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
   if (startsWith("\xEF\xBB\xBF")) return {TextEncoding::Utf8, 3};
   if (startsWith("\xFF\xFE")) return {TextEncoding::Utf16LE, 2};

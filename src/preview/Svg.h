@@ -27,6 +27,10 @@ struct SvgOptions {
   int32_t size = 1000;                // longest side of the picture, in pixels
   static constexpr int32_t kMinSize = 100;
   static constexpr int32_t kMaxSize = 20000;
+  // What the answer reader found in the answer, for the caption to say; and
+  // where to look for the findings (a command line, UTF-8).
+  int64_t answerFindings = 0;
+  std::string findingsHint;
 };
 
 enum class SvgStatus { Ok, SinkFailed, OutOfMemory };

@@ -261,8 +261,15 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
     part(std::to_string(summary.leftOut) + (summary.leftOut == 1 ? " entity" : " entities") +
          " left out (values out of range)");
   }
+  if (answer_.g && options_.answerFindings > 0) {
+    std::string s = "the host would not take the answer as it is: " + std::to_string(options_.answerFindings) +
+                    (options_.answerFindings == 1 ? " finding" : " findings");
+    if (!options_.findingsHint.empty()) s += ", see " + options_.findingsHint;
+    part(s);
+  }
 
   Frame(content, !caption.empty());
+  const std::vector<std::string> captionLines = CaptionLines(caption);
   // Layers are pieces of their own: one cut nowhere is still shared.
   const bool shared = share && summary.drawn >= sharing.minEntities;
   const std::vector<Piece> pieces = Pieces(where, shared);
@@ -321,11 +328,23 @@ SvgStatus Renderer::Run(SvgSummary& summary) {
     out_.Raw("<text id=\"caption\" x=\"");
     Num(Grid(margin_));
     out_.Raw("\" y=\"");
-    Num(Grid(height_ - 8 * unit_));
+    Num(Grid(height_ - 8 * unit_ - static_cast<double>(captionLines.size() - 1) * kCaptionLeading * unit_));
     out_.Raw("\" font-size=\"");
     Num(Px(14));
     out_.Raw("\" fill=\"#000000\" font-family=\"sans-serif\">");
-    out_.Utf8Text(caption);
+    if (captionLines.size() == 1) {
+      out_.Utf8Text(caption);
+    } else {
+      for (std::size_t i = 0; i < captionLines.size(); ++i) {
+        out_.Raw("<tspan x=\"");
+        Num(Grid(margin_));
+        out_.Raw("\" dy=\"");
+        Num(i == 0 ? 0 : Px(kCaptionLeading));
+        out_.Raw("\">");
+        out_.Utf8Text(captionLines[i]);
+        out_.Raw("</tspan>");
+      }
+    }
     out_.Raw("</text>\n");
   }
   out_.Raw("</svg>\n");

@@ -87,6 +87,50 @@ void Renderer::Frame(const Box& content, bool caption) {
   height_ = std::round(hh * k_ + 2 * margin_) + (caption ? std::round(24 * unit_) : 0);
 }
 
+namespace {
+
+// The width of a caption's text at a font size of 1: what a sans-serif font
+// needs at most for Latin, and a full em for the wide scripts.
+double TextWidth(std::string_view utf8) {
+  double w = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: counted with its lead
+    w += c < 0xE1 ? 0.62 : 1.0;        // below U+1000: Latin, Greek, Cyrillic and the like
+  }
+  return w;
+}
+
+}  // namespace
+
+std::vector<std::string> Renderer::CaptionLines(const std::string& caption) {
+  std::vector<std::string> lines;
+  if (caption.empty()) return lines;
+  const double em = 14 * unit_;
+  double room = width_ - 2 * margin_;
+  // Words, kept whole; the widest one sets the least width.
+  std::vector<std::string_view> words;
+  for (std::size_t i = 0; i < caption.size();) {
+    const std::size_t end = std::min(caption.find(' ', i), caption.size());
+    if (end > i) words.push_back(std::string_view(caption).substr(i, end - i));
+    i = end + 1;
+  }
+  for (const std::string_view w : words) room = std::max(room, std::ceil(TextWidth(w) * em));
+  width_ = std::max(width_, std::round(room + 2 * margin_));
+  std::string line;
+  for (const std::string_view w : words) {
+    if (!line.empty() && TextWidth(line) * em + TextWidth(w) * em + 0.62 * em > room) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += w;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  height_ += std::round(static_cast<double>(lines.size() - 1) * kCaptionLeading * unit_);
+  return lines;
+}
+
 void Renderer::EndRun() {
   if (run_ != Run::None) out_.Raw("\"/>\n");
   run_ = Run::None;

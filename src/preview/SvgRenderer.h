@@ -71,6 +71,10 @@ class Renderer {
   // The size's part of the frame: pixel unit, grid and margin.
   void Scale();
   void Frame(const Box& content, bool caption);
+  // The caption cut into lines that fit the picture's width, which grows
+  // when one word would not, and its height for the lines beyond the first.
+  std::vector<std::string> CaptionLines(const std::string& caption);
+  static constexpr double kCaptionLeading = 18;  // between caption lines, in pixels at the default size
   int64_t X(double x) const { return Grid((x * 0.5 - minX_ * 0.5) * k_ + margin_); }
   int64_t Y(double y) const { return Grid((maxY_ * 0.5 - y * 0.5) * k_ + margin_); }
   int64_t Len(double d) const { return Grid(d * 0.5 * k_); }

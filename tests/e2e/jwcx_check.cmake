@@ -40,7 +40,7 @@ endforeach()
 jwcx_check_case(untouched FILE ${jwcx_check_e2e}/jwcx_read/sample.txt EXCHANGE ${jwcx_check_e2e}/jwcx_read/sample.txt
                 STDOUT "^[^\n]*sample\\.txt: no change \\(the host's file, byte for byte\\)\n$")
 jwcx_check_case(untouched_alone FILE ${jwcx_check_e2e}/jwcx_read/sample.txt RC 1
-                STDOUT "sample\\.txt:1: 'fil' is a record of the host's file, not a command\n")
+                STDOUT "sample\\.txt:1: 'file=' is a record of the host's file, not a command\n")
 # The encoding the host expects: its own file's.
 jwcx_check_case(ansi_for_utf8_host FILE ${jwcx_check_e2e}/jwcx_run/loaded_ansi.answer
                 EXCHANGE ${jwcx_check_e2e}/jwcx_run/host_utf8.txt RC 1

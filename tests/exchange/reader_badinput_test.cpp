@@ -16,7 +16,7 @@ TEST(ReaderBadInput, EmptyFileAndAFileOfOnlyAMark) {
                                    std::string("\xFF\xFE\x41")}) {
     jw::TJGdata g;
     jw::TJwwReader r(g);
-    r.LoadBytes(bytes);
+    EXPECT_EQ(r.LoadBytes(bytes), jw::ReadStatus::Ok);
     EXPECT_EQ(g.MojiCode, bytes == kBom);
     EXPECT_EQ(g.EntN, 0);
     EXPECT_LE(r.LineCount(), 1);
@@ -28,7 +28,7 @@ TEST(ReaderBadInput, TenMegabyteLine) {
   line.append(10u << 20, 'x');
   for (const std::string& bytes : {kBom + line + "\r\nci 0 0 5\r\n", line + "\r\nci 0 0 5\r\n"}) {
     jw::TJGdata g;
-    g.LoadTempBytes(bytes);
+    EXPECT_EQ(g.LoadTempBytes(bytes), jw::ReadStatus::Ok);
     ASSERT_EQ(g.EntTextN, 1);
     EXPECT_EQ(g.EntText[0].st.size(), 10u << 20);
     EXPECT_EQ(g.EntCircN, 1);  // the next line is still read
@@ -40,7 +40,7 @@ TEST(ReaderBadInput, TenThousandFields) {
   for (int i = 0; i < 10000; ++i) line += " 1";
   jw::TJGdata g;
   jw::TJwwReader r(g);
-  r.LoadBytes(kBom + line + "\n");
+  EXPECT_EQ(r.LoadBytes(kBom + line + "\n"), jw::ReadStatus::Ok);
   EXPECT_EQ(r.FieldCount(), jw::TJwwReader::kMaxFields);
   EXPECT_EQ(g.EntSld2N, 1);  // four equal points reduce to a two-point solid
 }
@@ -50,7 +50,7 @@ TEST(ReaderBadInput, NulBytesAreDroppedLikeOtherControlCharacters) {
   const std::string bytes(raw, sizeof raw - 1);
   jw::TJGdata g;
   jw::TJwwReader r(g);
-  r.LoadBytes(bytes);
+  EXPECT_EQ(r.LoadBytes(bytes), jw::ReadStatus::Ok);
   EXPECT_EQ(r.LineCount(), 3);
   ASSERT_EQ(g.EntCircN, 1);
   EXPECT_EQ(g.EntCirc[0].cr, 5.0);
@@ -62,7 +62,7 @@ TEST(ReaderBadInput, InvalidUtf8BecomesReplacementCharactersAndNothingElseChange
   // surrogate encoded in UTF-8 and a cut four-byte sequence at the end.
   const std::string bytes = kBom + "ch 0 0 1 0 \"a\xC3 b\x80 c\xC0\xAF d\xED\xA0\x80 e\xF0\x9F\x98\r\n0 0 1\xFF 1\r\n";
   jw::TJGdata g;
-  g.LoadTempBytes(bytes);
+  EXPECT_EQ(g.LoadTempBytes(bytes), jw::ReadStatus::Ok);
   ASSERT_EQ(g.EntTextN, 1);
   const std::u16string& st = g.EntText[0].st;
   EXPECT_EQ(st.substr(0, 2), u"a\uFFFD");
@@ -82,7 +82,7 @@ TEST(ReaderBadInput, OddUtf16AndUnpairedSurrogatesLoad) {
   }
   bytes += 'z';
   jw::TJGdata g;
-  g.LoadTempBytes(bytes);
+  EXPECT_EQ(g.LoadTempBytes(bytes), jw::ReadStatus::Ok);
   EXPECT_EQ(g.EntCircN, 1);
   ASSERT_EQ(g.EntTextN, 1);
   EXPECT_EQ(g.EntText[0].st.front(), u'x');

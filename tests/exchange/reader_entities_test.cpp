@@ -253,9 +253,9 @@ TEST(ReaderEntities, EntitiesReadAfterCountsWrittenByTheCaller) {
   };
   for (const Case& c : cases) {
     jw::TJGdata g;
-    g.LoadTempBytes(kBom + "ci 0 0 1\n");
+    EXPECT_EQ(g.LoadTempBytes(kBom + "ci 0 0 1\n"), jw::ReadStatus::Ok);
     c.spoil(g);
-    g.LoadTempBytes(kBom + c.file);
+    EXPECT_EQ(g.LoadTempBytes(kBom + c.file), jw::ReadStatus::Ok);
     ASSERT_GT(g.EntN, 0) << c.name;
     EXPECT_GE(g.EntNo[g.EntN - 1].no, 0) << c.name;
     g.S_Init();

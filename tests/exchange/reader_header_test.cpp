@@ -181,7 +181,8 @@ TEST(ReaderHeader, IndicatedPointsWithSuffixesAndRange) {
 TEST(ReaderHeader, IndexedRecordsAfterDataFreeChangeNothing) {
   jw::TJGdata g;
   g.DataFree();
-  g.LoadTempBytes(kBom + "lg1 5\nly2 7\nlgn name\nlyn name\nhp3 1 2\ncn3\nch 0 0 1 0 \"t\n0 0 1 1\n");
+  EXPECT_EQ(g.LoadTempBytes(kBom + "lg1 5\nly2 7\nlgn name\nlyn name\nhp3 1 2\ncn3\nch 0 0 1 0 \"t\n0 0 1 1\n"),
+            jw::ReadStatus::Ok);
   EXPECT_EQ(g.LGrpStat.Length(), 0);
   EXPECT_EQ(g.IPoints.Length(), 0);
   EXPECT_EQ(g.IPointN, 0);

@@ -107,12 +107,12 @@ TEST(ReaderLoad, CrLfAndLoneCrOrLfEndLinesAndAFinalBreakAddsNoLine) {
   for (const char* text : {"hk 1\n", "hk 1\r\n", "hk 1\r", "hk 1"}) {
     jw::TJGdata one;
     jw::TJwwReader r(one);
-    r.LoadBytes(text);
+    EXPECT_EQ(r.LoadBytes(text), jw::ReadStatus::Ok);
     EXPECT_EQ(r.LineCount(), 1) << text;
     EXPECT_EQ(one.Jikukaku, 1.0) << text;
   }
   jw::TJwwReader r(g);
-  r.LoadBytes("a\n\r\n\r\n");
+  EXPECT_EQ(r.LoadBytes("a\n\r\n\r\n"), jw::ReadStatus::Ok);
   EXPECT_EQ(r.LineCount(), 3);
 }
 
@@ -159,7 +159,7 @@ TEST(ReaderLoad, LargeFilesReadTheSameWhereverBlocksEnd) {
         if (ends == u"\r\n") {
           jw::TJGdata g;
           jw::TJwwReader r(g);
-          r.LoadBytes(bytes);
+          EXPECT_EQ(r.LoadBytes(bytes), jw::ReadStatus::Ok);
           check(r, g, "memory");
         }
         jw::TJGdata g;
@@ -198,7 +198,7 @@ TEST(ReaderLoad, AnsiLinesThatBeginLikeAByteOrderMarkStayAnsi) {
     ++texts;
   }
   jw::TJGdata g;
-  g.LoadTempBytes(bytes);
+  EXPECT_EQ(g.LoadTempBytes(bytes), jw::ReadStatus::Ok);
   EXPECT_FALSE(g.MojiCode);
   ASSERT_EQ(g.EntLineN, lines);
   ASSERT_EQ(g.EntTextN, texts);

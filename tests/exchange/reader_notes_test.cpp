@@ -32,7 +32,7 @@ std::vector<Seen> NotesOf(const std::string& text) {
   jw::TJGdata g;
   Collect c;
   jw::TJwwReader r(g, &c);
-  r.LoadBytes(kBom + text);
+  EXPECT_EQ(r.LoadBytes(kBom + text), jw::ReadStatus::Ok);
   return c.seen;
 }
 
@@ -97,10 +97,10 @@ TEST(ReaderNotes, DimensionWithoutLineAndLineNumbers) {
 TEST(ReaderNotes, LoadingWithNotesStoresTheSameAsWithout) {
   const std::string text = "lg1 x\nhs 1 2 3\nci 1 2 3 4\npl\n0 0 1,5 1\nmsg\ncs 1 1 1 0 \"d\nhp0 1 2\n";
   jw::TJGdata plain, noted;
-  plain.LoadTempBytes(kBom + text);
+  EXPECT_EQ(plain.LoadTempBytes(kBom + text), jw::ReadStatus::Ok);
   Collect c;
   jw::TJwwReader r(noted, &c);
-  r.LoadBytes(kBom + text);
+  EXPECT_EQ(r.LoadBytes(kBom + text), jw::ReadStatus::Ok);
   EXPECT_FALSE(c.seen.empty());
   EXPECT_EQ(plain.EntN, noted.EntN);
   EXPECT_EQ(plain.EntLineN, noted.EntLineN);

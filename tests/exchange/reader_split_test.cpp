@@ -57,7 +57,7 @@ TEST(ReaderSplit, FieldsOfALineTable) {
     EXPECT_EQ(Fields(r), expected) << c.line;
 
     if (*c.line == '\0') continue;  // an empty file has no line at all
-    r.LoadBytes(kBom + c.line);
+    EXPECT_EQ(r.LoadBytes(kBom + c.line), jw::ReadStatus::Ok);
     EXPECT_EQ(Fields(r), expected) << "UTF-8 file: " << c.line;
 
     std::string utf16 = "\xFE\xFF";
@@ -65,13 +65,13 @@ TEST(ReaderSplit, FieldsOfALineTable) {
       utf16 += static_cast<char>(u >> 8);
       utf16 += static_cast<char>(u & 0xFF);
     }
-    r.LoadBytes(utf16);
+    EXPECT_EQ(r.LoadBytes(utf16), jw::ReadStatus::Ok);
     EXPECT_EQ(Fields(r), expected) << "UTF-16 file: " << c.line;
 
     std::string ansi;
     jw::AppendAnsi(ansi, U(c.line));
     if (ansi.find('?') == std::string::npos) {  // all of it in CP932
-      r.LoadBytes(ansi);
+      EXPECT_EQ(r.LoadBytes(ansi), jw::ReadStatus::Ok);
       EXPECT_EQ(Fields(r), expected) << "CP932 file: " << c.line;
     }
   }

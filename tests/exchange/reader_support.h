@@ -20,7 +20,7 @@ inline std::u16string Fixture(const char* name) { return jwtest::U16(jwtest::Fix
 
 inline std::unique_ptr<jw::TJGdata> LoadFixture(const char* name) {
   auto g = std::make_unique<jw::TJGdata>();
-  g->OpenTempFile(Fixture(name));
+  EXPECT_TRUE(g->OpenTempFile(Fixture(name))) << name;
   return g;
 }
 

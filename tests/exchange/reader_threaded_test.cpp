@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "exchange/JwwReaderInternal.h"
@@ -11,6 +13,7 @@
 #include "gen_exchange.h"
 #include "jw/Platform.h"
 #include "reader_support.h"
+#include "support/SmallBatches.h"
 #include "support/TestSupport.h"
 
 using namespace reader_test;
@@ -78,12 +81,12 @@ TEST(ReaderThreaded, LargeFilesLoadAsFromMemory) {
   const jwtest::ScratchDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_GE(c.bytes.size(), jw::TJwwReader::kThreadedBytes);
+    ASSERT_GE(c.bytes.size(), jw::loadSizes.threadedBytes);
     jwtest::WriteBytes(dir / "JWC_TEMP.TXT", c.bytes);
 
     jw::TJGdata fromMemory;
     jw::TJwwReader memory(fromMemory);
-    memory.LoadBytes(c.bytes);
+    EXPECT_EQ(memory.LoadBytes(c.bytes), jw::ReadStatus::Ok);
     ASSERT_GT(fromMemory.EntN, 50000);
     const std::string expected = Snapshot(fromMemory, memory);
 
@@ -93,14 +96,127 @@ TEST(ReaderThreaded, LargeFilesLoadAsFromMemory) {
       jw::threadStartFails = threadFails;
       jw::TJGdata fromFile;
       jw::TJwwReader file(fromFile);
+      const int64_t threadedBefore = jw::threadedLoads;
       const jw::ReadStatus status = file.LoadFile(jwtest::U16(dir / "JWC_TEMP.TXT"));
       jw::threadStartFails = false;
       ASSERT_EQ(status, jw::ReadStatus::Ok);
-      EXPECT_EQ(file.LoadedOnTwoThreads(), !threadFails);
+      EXPECT_EQ(jw::threadedLoads - threadedBefore, threadFails ? 0 : 1);
       const std::string got = Snapshot(fromFile, file);
       ASSERT_EQ(got.size(), expected.size());
       EXPECT_TRUE(got == expected) << "first difference at byte "
                                    << std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+    }
+  }
+}
+
+std::string Repeat(const std::string& s, std::size_t n) {
+  std::string r;
+  r.reserve(s.size() * n);
+  for (std::size_t i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+// Lines that hold no fields count as lines: a batch closes after so many
+// lines whatever they hold, so that no input grows one batch without end.
+// Every such input loads as from memory.
+TEST(ReaderThreaded, OddInputsLoadAsFromMemoryInBoundedBatches) {
+  constexpr std::size_t kLines = 64;
+  const jwtest::SmallBatches small(4096, kLines);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t lines;
+  } cases[] = {
+      {"CR LF only", Repeat("\r\n", 5000), 5000},
+      {"LF only", Repeat("\n", 5000), 5000},
+      {"CR only", Repeat("\r", 5000), 5000},
+      {"# only", Repeat("#\r\n", 5000), 5000},
+      {"blank lines between entities", Repeat("0 0 1 1\r\n" + Repeat("\r\n", 200), 30), 30 * 201},
+      {"NUL runs", Repeat(std::string(50, '\0') + "\r\n", 2000) + std::string(100000, '\0'), 2001},
+      {"one long line", std::string(300000, 'x'), 1},
+      {"a line of blanks and tabs", Repeat(" \t", 150000) + "\r\n0 0 1 1\r\n", 2},
+      {"a line of more fields than a record takes", Repeat("1 ", 100000) + "\r\nci 0 0 5\r\n", 2},
+  };
+  const jwtest::ScratchDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    jwtest::WriteBytes(dir / "JWC_TEMP.TXT", c.bytes);
+    jw::TJGdata fromMemory;
+    jw::TJwwReader memory(fromMemory);
+    ASSERT_EQ(memory.LoadBytes(c.bytes), jw::ReadStatus::Ok);
+    const std::string expected = Snapshot(fromMemory, memory);
+
+    jw::TJGdata fromFile;
+    jw::TJwwReader file(fromFile);
+    const int64_t loads = jw::threadedLoads, batches = jw::threadedBatches;
+    ASSERT_EQ(file.LoadFile(jwtest::U16(dir / "JWC_TEMP.TXT")), jw::ReadStatus::Ok);
+    EXPECT_EQ(jw::threadedLoads - loads, 1);
+    EXPECT_GE(static_cast<std::size_t>(jw::threadedBatches - batches), c.lines / kLines)
+        << "a batch took more than " << kLines << " lines";
+    EXPECT_EQ(Snapshot(fromFile, file), expected);
+  }
+}
+
+// Random lines in every encoding, read a few bytes at a time on one thread
+// and on two: a line runs across many blocks, is split in pieces between
+// characters (or the block grows where no character starts, as in a long
+// run of Japanese in the ANSI code page), and the store comes out as from
+// memory. Quotes, equals signs, control characters, surrogate pairs, line
+// breaks of every kind and lines of more than 400 fields fall on the cuts.
+TEST(ReaderThreaded, LinesAcrossBlocksLoadAsFromMemory) {
+  const std::u16string pieces[] = {
+      u"ch", u"1.5", u"-20", u" ", u"\t", u"  ", u"\"", u"=", u"file=", u"lg3", u"ci", u"BL", u"pt", u"\u65E5\u672C",
+      u"\u30C6\u30AD\u30B9\u30C8", u"x", u"0", u"\u0001", u"\u007F", u"12345678901234567890", u"sl", u"hk"};
+  const std::u16string wide = u"\U0001F600\u00E9";  // beyond the ANSI code page
+  const std::u16string breaks[] = {u"\r\n", u"\n", u"\r"};
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    std::mt19937 rng(seed);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    std::u16string text;
+    for (int line = 0; line < 60; ++line) {
+      const std::size_t kind = pick(10);
+      if (kind == 0) {
+        for (int k = 0; k < 450; ++k) text += u"7 ";  // more fields than are kept
+      } else if (kind == 1) {
+        text += u"ch 1 2 3 4 \"";
+        for (int k = 0; k < 300; ++k) text += u"\u6587";  // a long run beyond ASCII
+      } else {
+        const std::size_t n = 1 + pick(kind * 6);
+        for (std::size_t k = 0; k < n; ++k) text += pieces[pick(std::size(pieces))];
+      }
+      text += breaks[pick(3)];
+    }
+    const std::u16string withWide = text + u"cs 1 2 3 4 \"" + wide + u"\r\n";
+    std::string utf16le = "\xFF\xFE", utf16be = "\xFE\xFF", ansi;
+    for (const char16_t c : withWide) {
+      utf16le += static_cast<char>(c & 0xFF), utf16le += static_cast<char>(c >> 8);
+      utf16be += static_cast<char>(c >> 8), utf16be += static_cast<char>(c & 0xFF);
+    }
+    jw::AppendAnsi(ansi, text);
+    const struct {
+      const char* name;
+      std::string bytes;
+    } files[] = {{"UTF-8", "\xEF\xBB\xBF" + U8(withWide)}, {"UTF-16LE", utf16le}, {"UTF-16BE", utf16be}, {"ANSI", ansi}};
+    const jwtest::ScratchDir dir;
+    for (const auto& f : files) {
+      jwtest::WriteBytes(dir / "JWC_TEMP.TXT", f.bytes);
+      jw::TJGdata fromMemory;
+      jw::TJwwReader memory(fromMemory);
+      ASSERT_EQ(memory.LoadBytes(f.bytes), jw::ReadStatus::Ok);
+      const std::string expected = Snapshot(fromMemory, memory);
+      for (const std::size_t block : {std::size_t{5}, std::size_t{16}, std::size_t{61}}) {
+        for (const bool threaded : {false, true}) {
+          SCOPED_TRACE(std::string(f.name) + ", seed " + std::to_string(seed) + ", blocks of " + std::to_string(block) +
+                       (threaded ? " bytes, two threads" : " bytes"));
+          const jwtest::SmallBlocks blocks(block);
+          std::optional<jwtest::SmallBatches> batches;
+          if (threaded) batches.emplace(256, 8);
+          jw::TJGdata fromFile;
+          jw::TJwwReader file(fromFile);
+          ASSERT_EQ(file.LoadFile(jwtest::U16(dir / "JWC_TEMP.TXT")), jw::ReadStatus::Ok);
+          EXPECT_TRUE(Snapshot(fromFile, file) == expected);
+        }
+      }
     }
   }
 }

@@ -47,13 +47,13 @@ void CheckLengths() {
     }
   };
   // Past the heap's own blocks and into the second slab of the large ones.
-  a.SetLength(25000);
+  ASSERT_TRUE(a.SetLength(25000));
   expect(0, "new");
   for (int32_t i = 0; i < 25000; ++i) Fill(a[i], i);
   a.SetLength(1234);  // inside a block
-  a.SetLength(3000);
+  ASSERT_TRUE(a.SetLength(3000));
   expect(1234, "shrunk inside a block, then grown");
-  a.EnsureIndex(4000);
+  EXPECT_TRUE(a.EnsureIndex(4000));
   EXPECT_EQ(a.Length(), 5000);
   expect(1234, "grown to a whole block");
   a.SetLength(0);

@@ -2,6 +2,8 @@
 // lines, the Escape abort, and S_EntAllp against the plain two-pass form.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -31,7 +33,7 @@ void EntAllp(TJGdata& g, const TJwwOverrides& o = kNone) {
 }
 
 void LoadFixture(TJGdata& g, const char* name) {
-  g.OpenTempFile(jw::Utf8ToUtf16(std::string(T638_FIXTURES) + "store/" + name));
+  ASSERT_TRUE(g.OpenTempFile(jw::Utf8ToUtf16(std::string(T638_FIXTURES) + "store/" + name))) << name;
   ASSERT_GT(g.EntN, 0) << name << " did not load";
   g.S_Init();
 }
@@ -369,6 +371,33 @@ TEST(StoreBulk, EscapeDuringThePolylines) {
   EntAllp(g);
   EXPECT_EQ(key.polls(), 3);
   EXPECT_EQ(g.t_MemN, 0) << "layer group 1 and layer 2 were the last sent";
+}
+
+// A hook that throws is the hook's failure, not a lack of memory: the
+// object fails with that cause and nothing is answered, at the first poll
+// or at one in the curve pass.
+TEST(StoreBulk, AThrowingEscapeHookFailsTheObjectWithItsOwnCause) {
+  for (const int throwAt : {1, 3}) {
+    for (const bool polylines : {false, true}) {
+      SCOPED_TRACE(std::string(polylines ? "S_EntAllp" : "S_EntAll") + " throwing at poll " + std::to_string(throwAt));
+      TJGdata g;
+      LoadFixture(g, "curves.txt");
+      int polls = 0;
+      jw::SetEscapeHook([&]() -> bool {
+        if (++polls == throwAt) throw std::runtime_error("the progress window is gone");
+        return false;
+      });
+      polylines ? EntAllp(g) : EntAll(g);
+      jw::SetEscapeHook(nullptr);
+      if (polls < throwAt) continue;  // S_EntAll polls once here
+      EXPECT_TRUE(g.Failed());
+      EXPECT_EQ(g.Failure(), jw::TJwwFailure::EscapeHook);
+      EXPECT_EQ(g.t_MemN, 0);
+      EXPECT_FALSE(g.SaveTempFile(u"never-written.txt"));
+      g.DataInit();
+      EXPECT_EQ(g.Failure(), jw::TJwwFailure::None);
+    }
+  }
 }
 
 // ---- S_EntAllp against the plain two-pass form ----

@@ -22,7 +22,7 @@ using jw::TJwwEntNo;
 std::string FixturePath(const char* name) { return std::string(T638_FIXTURES) + "store/" + name; }
 
 void Load(TJGdata& g, const char* name) {
-  g.OpenTempFile(jw::Utf8ToUtf16(FixturePath(name)));
+  ASSERT_TRUE(g.OpenTempFile(jw::Utf8ToUtf16(FixturePath(name)))) << name;
   g.S_Init();
 }
 
@@ -219,7 +219,7 @@ void RoundTrip(const char* fixture, bool polylines) {
   ASSERT_EQ(answer.substr(0, 3), "\xEF\xBB\xBF") << "a UTF-8 file is answered in UTF-8";
 
   TJGdata second;
-  second.LoadTempBytes(answer);
+  EXPECT_EQ(second.LoadTempBytes(answer), jw::ReadStatus::Ok);
   EXPECT_EQ(second.Zusun, first.Zusun);
   EXPECT_EQ(second.EntBlkN, 0);
 
@@ -260,11 +260,11 @@ TEST(StoreRoundTrip, SecondRoundTripIsAFixedPoint) {
   first.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
   const std::string once = first.AnswerBytes();
   TJGdata second;
-  second.LoadTempBytes(once);
+  EXPECT_EQ(second.LoadTempBytes(once), jw::ReadStatus::Ok);
   second.S_Init();
   second.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
   TJGdata third;
-  third.LoadTempBytes(second.AnswerBytes());
+  EXPECT_EQ(third.LoadTempBytes(second.AnswerBytes()), jw::ReadStatus::Ok);
   third.S_Init();
   third.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
   EXPECT_EQ(third.AnswerBytes(), second.AnswerBytes());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <stdexcept>
 #include <string>
 
 #include "exchange/JwwReaderInternal.h"
@@ -14,6 +15,7 @@
 #include "jw/JwwGaibu.h"
 #include "jw/JwwReader.h"
 #include "store_support.h"
+#include "support/SmallBatches.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -39,8 +41,8 @@ std::string StateText(const jw::TJwwWorkState& w) {
 }
 
 struct Outcome {
-  ReadStatus status = ReadStatus::Ok;
-  bool sent = true;
+  ReadStatus status = ReadStatus::Ok;  // the ordinary way's load
+  jw::SendAllStatus sent = jw::SendAllStatus::Sent;
   std::string answer;  // empty when no file was written
   std::string state;
   int polls = 0;
@@ -69,9 +71,9 @@ Outcome WhileLoading(const std::filesystem::path& file, const std::filesystem::p
   Outcome r;
   TJGdata g;
   const EscapeKey key(escapeAt);
-  r.status = jw::TJwwReader(g).LoadFileAndSendAll(jwtest::U16(file), jwtest::U16(answer), o, r.sent);
+  r.sent = jw::TJwwReader(g).LoadFileAndSendAll(jwtest::U16(file), jwtest::U16(answer), o);
   EXPECT_FALSE(g.Failed());
-  if (r.sent) {
+  if (r.sent == jw::SendAllStatus::Sent) {
     EXPECT_EQ(g.EntN, 0) << "the store was not forgotten";
     EXPECT_TRUE(g.CommitStreamedAnswer());
     r.answer = jwtest::ReadBytes(answer);
@@ -94,7 +96,7 @@ struct Case {
 
 TEST(SendWhileLoading, SameAnswerAsTheWholeLoadThenSent) {
   const std::string plan = gen::ExchangeFile(120000, false);
-  ASSERT_GE(plan.size(), jw::TJwwReader::kThreadedBytes) << "the batches come from the threaded load";
+  ASSERT_GE(plan.size(), jw::loadSizes.threadedBytes) << "the batches come from the threaded load";
   const Case cases[] = {
       {"UTF-8", plan, kNone},
       {"CP932", gen::ExchangeFile(120000, true), kNone},
@@ -114,8 +116,7 @@ TEST(SendWhileLoading, SameAnswerAsTheWholeLoadThenSent) {
     jwtest::WriteBytes(dir / "in.txt", c.file);
     const Outcome want = Ordinary(dir / "in.txt", dir / "want.txt", c.over, 0);
     const Outcome got = WhileLoading(dir / "in.txt", dir / "got.txt", c.over, 0);
-    EXPECT_EQ(got.status, ReadStatus::Ok);
-    EXPECT_TRUE(got.sent);
+    EXPECT_EQ(got.sent, jw::SendAllStatus::Sent);
     EXPECT_TRUE(got.answer == want.answer) << got.answer.size() << " bytes sent while loading, " << want.answer.size()
                                            << " after the whole load";
     EXPECT_EQ(got.state, want.state);
@@ -131,7 +132,7 @@ TEST(SendWhileLoading, OnOneThreadTheWholeFileIsOneBatch) {
   jw::threadStartFails = true;
   const Outcome got = WhileLoading(dir / "in.txt", dir / "got.txt", kNone, 0);
   jw::threadStartFails = false;
-  EXPECT_TRUE(got.sent);
+  EXPECT_EQ(got.sent, jw::SendAllStatus::Sent);
   EXPECT_TRUE(got.answer == want.answer);
 }
 
@@ -145,7 +146,7 @@ TEST(SendWhileLoading, AnEscapeAbortIsTheOrdinaryOne) {
     SCOPED_TRACE("escape at poll " + std::to_string(at));
     const Outcome want = Ordinary(dir / "in.txt", dir / "want.txt", kNone, at);
     const Outcome got = WhileLoading(dir / "in.txt", dir / "got.txt", kNone, at);
-    EXPECT_TRUE(got.sent);
+    EXPECT_EQ(got.sent, jw::SendAllStatus::Sent);
     EXPECT_LT(want.answer.size(), 64u) << "the abort left more than the closing lines";
     EXPECT_EQ(got.answer, want.answer);
     EXPECT_EQ(got.state, want.state);
@@ -159,25 +160,49 @@ TEST(SendWhileLoading, ASettingChangedAfterTheFirstBatchesDeclines) {
   std::string file = "lg0\r\nly0\r\nlc1\r\nlt1\r\n";
   for (int i = 0; i < 400000; ++i) file += std::to_string(i % 1000) + " 0 1 " + std::to_string(i % 7) + "\r\n";
   file += "lw2\r\n5 5 6 6\r\n";
-  ASSERT_GE(file.size(), jw::TJwwReader::kThreadedBytes);
+  ASSERT_GE(file.size(), jw::loadSizes.threadedBytes);
   jwtest::ScratchDir dir;
   jwtest::WriteBytes(dir / "in.txt", file);
   jwtest::WriteBytes(dir / "answer.txt", "old");
   const Outcome got = WhileLoading(dir / "in.txt", dir / "answer.txt", kNone, 0);
-  EXPECT_EQ(got.status, ReadStatus::Ok);
-  EXPECT_FALSE(got.sent);
+  EXPECT_EQ(got.sent, jw::SendAllStatus::Ordinary);
   EXPECT_TRUE(jwtest::ReadBytes(dir / "answer.txt") == "old") << "the answer was written";
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"answer.txt", "in.txt"})) << "a temporary file was left";
   const Outcome want = Ordinary(dir / "in.txt", dir / "answer.txt", kNone, 0);
   EXPECT_NE(want.answer.find("\r\nlw"), std::string::npos) << "the width record changed nothing before it";
 }
 
+// The Escape hook throwing while batches are sent: the object fails with
+// the hook as its cause, and nothing is written.
+TEST(SendWhileLoading, AThrowingEscapeHookWritesNothing) {
+  const jwtest::SmallBatches small;
+  jwtest::ScratchDir dir;
+  jwtest::WriteBytes(dir / "in.txt", gen::ExchangeFile(3000, false));
+  jwtest::WriteBytes(dir / "answer.txt", "old");
+  for (const int throwAt : {1, 7}) {
+    SCOPED_TRACE("throwing at poll " + std::to_string(throwAt));
+    int polls = 0;
+    jw::SetEscapeHook([&]() -> bool {
+      if (++polls == throwAt) throw std::runtime_error("the progress window is gone");
+      return false;
+    });
+    TJGdata g;
+    const jw::SendAllStatus status =
+        jw::TJwwReader(g).LoadFileAndSendAll(jwtest::U16(dir / "in.txt"), jwtest::U16(dir / "answer.txt"), kNone);
+    jw::SetEscapeHook(nullptr);
+    EXPECT_EQ(status, jw::SendAllStatus::Failed);
+    EXPECT_EQ(g.Failure(), jw::TJwwFailure::EscapeHook);
+    EXPECT_FALSE(g.CommitStreamedAnswer());
+    EXPECT_EQ(jwtest::ReadBytes(dir / "answer.txt"), "old");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"answer.txt", "in.txt"}));
+  }
+}
+
 TEST(SendWhileLoading, AFailedLoadWritesNothing) {
   jwtest::ScratchDir dir;
   jwtest::WriteBytes(dir / "answer.txt", "old");
   const Outcome got = WhileLoading(dir / "missing.txt", dir / "answer.txt", kNone, 0);
-  EXPECT_EQ(got.status, ReadStatus::Missing);
-  EXPECT_FALSE(got.sent);
+  EXPECT_EQ(got.sent, jw::SendAllStatus::Missing);
   EXPECT_EQ(jwtest::ReadBytes(dir / "answer.txt"), "old");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"answer.txt"});
 }
@@ -190,7 +215,7 @@ TEST(SendWhileLoading, TheFileAsItsOwnAnswer) {
   jwtest::WriteBytes(dir / "in.txt", file);
   const Outcome want = Ordinary(dir / "in.txt", dir / "want.txt", kNone, 0);
   const Outcome got = WhileLoading(dir / "in.txt", dir / "in.txt", kNone, 0);
-  EXPECT_TRUE(got.sent);
+  EXPECT_EQ(got.sent, jw::SendAllStatus::Sent);
   EXPECT_TRUE(got.answer == want.answer);
 }
 
@@ -207,10 +232,8 @@ TEST(SendWhileLoading, AnAnswerNotReplacedAtTheEndDeclinesBeforeLoading) {
     SCOPED_TRACE(target.string());
     TJGdata g;
     jw::TJwwReader reader(g);
-    bool sent = true;
-    EXPECT_EQ(reader.LoadFileAndSendAll(jwtest::U16(dir / "in.txt"), jwtest::U16(target), kNone, sent),
-              ReadStatus::Ok);
-    EXPECT_FALSE(sent);
+    EXPECT_EQ(reader.LoadFileAndSendAll(jwtest::U16(dir / "in.txt"), jwtest::U16(target), kNone),
+              jw::SendAllStatus::Ordinary);
     EXPECT_EQ(reader.LineCount(), 0);
     EXPECT_FALSE(g.CommitStreamedAnswer()) << "an answer stream was left open";
   }

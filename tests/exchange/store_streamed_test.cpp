@@ -95,7 +95,7 @@ TEST(StreamedAnswer, SameBytesAsTheAnswerHeldWholeAndPrintedOnOneThread) {
   jwtest::ScratchDir dir;
   for (const StoreCase& c : cases) {
     const Answers a = BothWays(dir, [&](TJGdata& g) {
-      g.LoadTempBytes(c.file);
+      EXPECT_EQ(g.LoadTempBytes(c.file), jw::ReadStatus::Ok);
       g.S_Init();
       const Overrides& o = c.over;
       if (c.polylines)
@@ -126,7 +126,7 @@ TEST(StreamedAnswer, AnEscapeAbortDiscardsWhatWasHandedOff) {
       const Answers a = BothWays(
           dir,
           [&](TJGdata& g) {
-            g.LoadTempBytes(file);
+            EXPECT_EQ(g.LoadTempBytes(file), jw::ReadStatus::Ok);
             g.S_Init();
             g.SendMem(u"h#sent before");
             polylines ? g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1) : g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);

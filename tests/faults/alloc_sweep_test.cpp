@@ -14,6 +14,7 @@
 #include "jw/JwwReader.h"
 #include "jw/Utf.h"
 #include "support/AllocFaults.h"
+#include "support/SmallBatches.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -23,9 +24,7 @@ using jw::TJGdata;
 
 const char kPrevious[] = "the host's file before the answer";
 
-std::string Where(bool hit, int64_t n, faults::Mode mode) {
-  return std::string(mode == faults::Mode::Once ? "only " : "from ") + std::to_string(n) + (hit ? "" : " (no fault)");
-}
+using faults::Where;
 
 // What a loaded object holds: the counts and the store sent back.
 std::string Fingerprint(TJGdata& g) {
@@ -221,7 +220,8 @@ TEST_F(AllocSweep, OpenTempFileSaysFalse) {
 
 TEST_F(AllocSweep, CommandsThenSave) {
   SweepSave([&](TJGdata& g) {
-    g.LoadTempBytes(host_);
+    // Under a fault the load may run out of memory; the save then reports it.
+    static_cast<void>(g.LoadTempBytes(host_));
     g.S_Init();
     Commands(g);
   });
@@ -229,7 +229,8 @@ TEST_F(AllocSweep, CommandsThenSave) {
 
 TEST_F(AllocSweep, AppendsAndReemissionThenSave) {
   SweepSave([&](TJGdata& g) {
-    g.LoadTempBytes(host_);
+    // Under a fault the load may run out of memory; the save then reports it.
+    static_cast<void>(g.LoadTempBytes(host_));
     g.S_Init();
     Appends(g);
   });
@@ -245,22 +246,20 @@ TEST_F(AllocSweep, SendWhileLoading) {
   std::string expected;
   {
     TJGdata clean;
-    bool sent = false;
-    ASSERT_EQ(jw::TJwwReader(clean).LoadFileAndSendAll(hostPath_, path, none, sent), ReadStatus::Ok);
-    ASSERT_TRUE(sent);
+    ASSERT_EQ(jw::TJwwReader(clean).LoadFileAndSendAll(hostPath_, path, none), jw::SendAllStatus::Sent);
     ASSERT_TRUE(clean.CommitStreamedAnswer());
     expected = jwtest::ReadBytes(target);
   }
   jwtest::WriteBytes(target, kPrevious);
   std::optional<TJGdata> g;
-  ReadStatus status = ReadStatus::Ok;
-  bool sent = false, committed = false;
+  jw::SendAllStatus status = jw::SendAllStatus::Sent;
+  bool committed = false;
   int64_t written = 0;
   faults::Sweep(
       [&] {
         g.emplace();
-        status = jw::TJwwReader(*g).LoadFileAndSendAll(hostPath_, path, none, sent);
-        committed = sent && g->CommitStreamedAnswer();
+        status = jw::TJwwReader(*g).LoadFileAndSendAll(hostPath_, path, none);
+        committed = status == jw::SendAllStatus::Sent && g->CommitStreamedAnswer();
       },
       [&](bool hit, int64_t n, faults::Mode mode) {
         const std::string now = jwtest::ReadBytes(target);
@@ -270,7 +269,8 @@ TEST_F(AllocSweep, SendWhileLoading) {
           EXPECT_TRUE(now == expected) << Where(hit, n, mode);
         } else {
           EXPECT_TRUE(hit) << Where(hit, n, mode);
-          EXPECT_TRUE(status == ReadStatus::OutOfMemory || g->Failed() || !sent) << Where(hit, n, mode);
+          // Sent, then the commit ran out of memory; or failed, or declined.
+          EXPECT_EQ(status != jw::SendAllStatus::Ordinary, g->Failed()) << Where(hit, n, mode);
           EXPECT_EQ(now, kPrevious) << Where(hit, n, mode);
         }
         EXPECT_EQ(Entries(), std::vector<std::string>{"JWC_TEMP.TXT"}) << Where(hit, n, mode);
@@ -279,6 +279,141 @@ TEST_F(AllocSweep, SendWhileLoading) {
       });
   EXPECT_GT(written, 0);
 }
+
+// A load on two threads, in batches of a few lines, under faults on one
+// thread or the other: it loads the same as without faults, or reports out
+// of memory and leaves the reader with no fields, never pointing into the
+// batches it freed. Each fault is met the same way twice: the counts are
+// per thread, and the batches go round in a fixed order.
+class AllocSweepThreaded : public AllocSweep, public ::testing::WithParamInterface<faults::Threads> {
+ protected:
+  // Everything a reader tells after its load. Under ASan a read of freed
+  // batches ends the test here.
+  static std::string Accessors(const jw::TJwwReader& r, ReadStatus status) {
+    std::string s = std::to_string(r.LineCount()) + " " + std::to_string(static_cast<int>(r.Encoding()));
+    if (status != ReadStatus::Ok) {
+      EXPECT_EQ(r.FieldCount(), 0);
+      for (int32_t k = 0; k < 8; ++k) EXPECT_TRUE(r.Field(k).empty()) << "field " << k;
+      EXPECT_EQ(r.Classify(), jw::TJwwRecord::Ignored);
+    }
+    for (int32_t k = 0; k < r.FieldCount(); ++k) s.append(1, ' ').append(jwtest::U8(std::u16string(r.Field(k))));
+    return s.append(1, ' ').append(std::to_string(static_cast<int>(r.Classify())));
+  }
+};
+
+TEST_P(AllocSweepThreaded, LoadFailsWholeOrLoadsTheSame) {
+  const jwtest::SmallBatches small;
+  const faults::Threads threads = GetParam();
+  TJGdata clean;
+  ASSERT_EQ(clean.LoadTempBytes(host_), ReadStatus::Ok);
+  const std::string expected = Fingerprint(clean);
+  struct Run {
+    bool hit = false;
+    ReadStatus status = ReadStatus::Ok;
+    std::string result;
+    bool operator==(const Run&) const = default;
+  };
+  int64_t threaded = 0, failed = 0;
+  const auto once = [&](int64_t n, faults::Mode mode) {
+    Run run;
+    TJGdata g;
+    jw::TJwwReader reader(g);
+    const int64_t before = jw::threadedLoads;
+    faults::Arm(n, mode, threads);
+    run.status = reader.LoadFile(hostPath_);
+    faults::Disarm();
+    run.hit = faults::Hit();
+    threaded += jw::threadedLoads - before;
+    const std::string where = Where(run.hit, n, mode, threads);
+    run.result = Accessors(reader, run.status);
+    if (run.status == ReadStatus::Ok) {
+      EXPECT_FALSE(g.Failed()) << where;
+      EXPECT_EQ(Fingerprint(g), expected) << where;
+    } else {
+      ++failed;
+      EXPECT_TRUE(run.hit) << where;
+      EXPECT_EQ(run.status, ReadStatus::OutOfMemory) << where;
+      EXPECT_TRUE(g.Failed()) << where;
+      run.result.append("|").append(std::to_string(g.EntN));
+    }
+    // The reader is still whole: it splits its own lines again.
+    EXPECT_EQ(reader.Split(u"ci 1 2 3"), 4) << where;
+    EXPECT_EQ(reader.Field(3), u"3") << where;
+    return run;
+  };
+  for (const faults::Mode mode : {faults::Mode::Once, faults::Mode::From}) {
+    for (int64_t n = 1;; ++n) {
+      const Run first = once(n, mode);
+      EXPECT_TRUE(once(n, mode) == first) << "not reproducible: " << Where(first.hit, n, mode, threads);
+      if (!first.hit) break;
+    }
+  }
+  EXPECT_GT(failed, 0) << "no fault was met: the sweep did not reach this thread";
+  EXPECT_GT(threaded, 0) << "no load ran on two threads";
+}
+
+// Sending while loading on two threads under faults on either thread: the
+// whole answer, or nothing written and no temporary file left.
+TEST_P(AllocSweepThreaded, SendWhileLoadingSendsWholeOrWritesNothing) {
+  const jwtest::SmallBatches small;
+  const faults::Threads threads = GetParam();
+  const auto target = dir_ / "JWC_TEMP.TXT";
+  const std::u16string path = jwtest::U16(target);
+  const std::array<int32_t, 8> none{-1, -1, -1, -1, -1, -1, -1, 0};
+  std::string expected;
+  {
+    TJGdata clean;
+    ASSERT_EQ(clean.LoadTempBytes(host_), ReadStatus::Ok);
+    clean.S_Init();
+    clean.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    expected = clean.AnswerBytes();
+  }
+  jwtest::WriteBytes(target, kPrevious);
+  int64_t written = 0, failed = 0, threaded = 0;
+  std::optional<TJGdata> g;
+  std::optional<jw::TJwwReader> reader;
+  jw::SendAllStatus status = jw::SendAllStatus::Sent;
+  bool committed = false;
+  faults::Sweep(
+      [&] {
+        g.emplace();
+        reader.emplace(*g);
+        const int64_t before = jw::threadedLoads;
+        status = reader->LoadFileAndSendAll(hostPath_, path, none);
+        committed = status == jw::SendAllStatus::Sent && g->CommitStreamedAnswer();
+        threaded += jw::threadedLoads - before;
+      },
+      [&](bool hit, int64_t n, faults::Mode mode) {
+        const std::string where = Where(hit, n, mode, threads);
+        Accessors(*reader, committed ? ReadStatus::Ok : ReadStatus::OutOfMemory);
+        const std::string now = jwtest::ReadBytes(target);
+        if (committed) {
+          ++written;
+          EXPECT_TRUE(now == expected) << where;
+        } else {
+          ++failed;
+          EXPECT_TRUE(hit) << where;
+          EXPECT_EQ(status != jw::SendAllStatus::Ordinary, g->Failed()) << where;
+          EXPECT_EQ(now, kPrevious) << where;
+        }
+        EXPECT_EQ(Entries(), std::vector<std::string>{"JWC_TEMP.TXT"}) << where;
+        reader.reset();
+        g.reset();
+        jwtest::WriteBytes(target, kPrevious);
+      },
+      threads);
+  EXPECT_GT(written, 0);
+  EXPECT_GT(failed, 0) << "no fault was met: the sweep did not reach this thread";
+  EXPECT_GT(threaded, 0) << "no load ran on two threads";
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, AllocSweepThreaded,
+                         ::testing::Values(faults::Threads::Each, faults::Threads::Arming, faults::Threads::Others),
+                         [](const ::testing::TestParamInfo<faults::Threads>& p) {
+                           return p.param == faults::Threads::Each     ? std::string("Each")
+                                  : p.param == faults::Threads::Arming ? std::string("Arming")
+                                                                       : std::string("Others");
+                         });
 
 TEST_F(AllocSweep, DataInitClearsTheFailure) {
   TJGdata g;

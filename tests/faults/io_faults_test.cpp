@@ -32,7 +32,7 @@ TEST(ReadFault, PartWayIsReadErrorNeverOk) {
   const jwtest::ScratchDir dir;
   const std::string small = jwtest::FixtureBytes("store/roundtrip.txt");
   const std::string large = gen::ExchangeFile(150000, false);
-  ASSERT_GE(large.size(), jw::TJwwReader::kThreadedBytes);
+  ASSERT_GE(large.size(), jw::loadSizes.threadedBytes);
   for (const std::string* bytes : {&small, &large}) {
     jwtest::WriteBytes(dir / "JWC_TEMP.TXT", *bytes);
     const std::u16string path = jwtest::U16(dir / "JWC_TEMP.TXT");
@@ -44,13 +44,14 @@ TEST(ReadFault, PartWayIsReadErrorNeverOk) {
         jw::SetReadFaultAfter(k);
         jw::TJGdata g;
         jw::TJwwReader r(g);
+        const int64_t threadedBefore = jw::threadedLoads;
         const ReadStatus status = r.LoadFile(path);
         jw::SetReadFaultAfter(UINT64_MAX);
         jw::threadStartFails = false;
         EXPECT_EQ(status, ReadStatus::ReadError);
         EXPECT_FALSE(g.Failed());
-        if (n >= jw::TJwwReader::kThreadedBytes) {
-          EXPECT_EQ(r.LoadedOnTwoThreads(), !oneThread);
+        if (n >= jw::loadSizes.threadedBytes) {
+          EXPECT_EQ(jw::threadedLoads - threadedBefore, oneThread ? 0 : 1);
         }
         jw::SetReadFaultAfter(k);
         std::string whole;
@@ -120,12 +121,10 @@ TEST(ReadFault, SendingWhileLoadingWritesNothing) {
     SCOPED_TRACE("fault at " + std::to_string(k));
     jw::SetReadFaultAfter(k);
     jw::TJGdata g;
-    bool sent = true;
-    const ReadStatus status = jw::TJwwReader(g).LoadFileAndSendAll(
-        jwtest::U16(dir / "in.txt"), jwtest::U16(dir / "answer.txt"), {-1, -1, -1, -1, -1, -1, -1, 0}, sent);
+    const jw::SendAllStatus status = jw::TJwwReader(g).LoadFileAndSendAll(
+        jwtest::U16(dir / "in.txt"), jwtest::U16(dir / "answer.txt"), {-1, -1, -1, -1, -1, -1, -1, 0});
     jw::SetReadFaultAfter(UINT64_MAX);
-    EXPECT_EQ(status, ReadStatus::ReadError);
-    EXPECT_FALSE(sent);
+    EXPECT_EQ(status, jw::SendAllStatus::ReadError);
     EXPECT_FALSE(g.CommitStreamedAnswer());
     EXPECT_EQ(jwtest::ReadBytes(dir / "answer.txt"), "old");
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"answer.txt", "in.txt"}));
@@ -145,13 +144,11 @@ TEST(WriteFault, SendingWhileLoadingNeverRewritesInPlace) {
   if (std::system(lock.c_str()) != 0) GTEST_SKIP() << "cannot mark a folder immutable here";
   jw::TJGdata g;
   jw::TJwwReader reader(g);
-  bool sent = true;
   const std::u16string path = jwtest::U16(dir / "JWC_TEMP.TXT");
-  const ReadStatus status = reader.LoadFileAndSendAll(path, path, {-1, -1, -1, -1, -1, -1, -1, 0}, sent);
+  const jw::SendAllStatus status = reader.LoadFileAndSendAll(path, path, {-1, -1, -1, -1, -1, -1, -1, 0});
   const std::string after = jwtest::ReadBytes(dir / "JWC_TEMP.TXT");
   EXPECT_EQ(std::system(unlock.c_str()), 0);
-  EXPECT_EQ(status, ReadStatus::Ok);
-  EXPECT_FALSE(sent);
+  EXPECT_EQ(status, jw::SendAllStatus::Ordinary);
   EXPECT_EQ(reader.LineCount(), 0);
   EXPECT_TRUE(after == file) << "the file was cut before it was read";
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/AllocFaults.h"
+#include "support/SmallBatches.h"
 #include "support/TestSupport.h"
 
 int jwcx_main(int argc, char** argv);
@@ -66,11 +67,17 @@ struct Case {
   std::vector<std::string> args;  // after "jwcx"; $D is the scratch folder
   const char* file;               // the output file, or null for standard output
   bool stableOutput;              // false: the output holds a time
+  faults::Threads threads = faults::Threads::Each;
 };
 
+// Every load runs on two threads in batches of a few lines (SmallBatches):
+// the faults reach the batches and the turns of loading and sending.
 const Case kCases[] = {
     {"run", {"run", "--in", "$D/host.txt", "--out", "$D/answer.txt", "$D/script.txt"}, "answer.txt", true},
     {"reemit", {"reemit", "$D/host.txt", "$D/answer.txt"}, "answer.txt", true},
+    {"reemit_splitting_thread", {"reemit", "$D/host.txt", "$D/answer.txt"}, "answer.txt", true, faults::Threads::Others},
+    {"reemit_interpreting_thread", {"reemit", "$D/host.txt", "$D/answer.txt"}, "answer.txt", true,
+     faults::Threads::Arming},
     {"reemit_polylines", {"reemit", "$D/host.txt", "$D/answer.txt", "--polylines", "--col", "3"}, "answer.txt", true},
     {"svg_file", {"svg", "$D/host.txt", "-o", "$D/p.svg"}, "p.svg", true},
     {"svg_stdout", {"svg", "$D/host.txt", "$D/host.txt"}, nullptr, true},
@@ -83,6 +90,7 @@ class JwcxSweep : public jwtest::ScratchDirTest, public ::testing::WithParamInte
 
 TEST_P(JwcxSweep, NeverAbortsAndTellsTheTruth) {
   const Case& c = GetParam();
+  const jwtest::SmallBatches small;
   const std::filesystem::path dir = dir_.path();
   jwtest::WriteBytes(dir / "host.txt", jwtest::FixtureBytes("store/roundtrip.txt"));
   jwtest::WriteBytes(dir / "script.txt",
@@ -116,14 +124,22 @@ TEST_P(JwcxSweep, NeverAbortsAndTellsTheTruth) {
   const Outcome clean = o;
   ASSERT_TRUE(clean.rc == 0 || (clean.rc == 1 && std::string(c.name) == "lint")) << clean.err;
 
+  // What the folder holds besides the output, which a failed write may delete.
+  const auto others = [&] {
+    std::vector<std::string> now = dir_.Entries();
+    std::erase(now, c.file != nullptr ? std::string(c.file) : std::string());
+    return now;
+  };
+  const std::vector<std::string> entries = others();
   int64_t failures = 0;
   prepare();
   const int64_t runs = faults::Sweep(
       [&] { run(); },
       [&](bool hit, int64_t n, faults::Mode mode) {
         finish();
-        const std::string where = std::string(c.name) + (mode == faults::Mode::Once ? " only " : " from ") +
-                                  std::to_string(n) + ": " + o.err;
+        const std::string where = std::string(c.name) + ": " + faults::Where(hit, n, mode, c.threads) + ": " + o.err;
+        // No temporary file is left, whatever happened.
+        EXPECT_EQ(others(), entries) << where;
         const std::string& output = c.file != nullptr ? o.file : o.out;
         const std::string& expected = c.file != nullptr ? clean.file : clean.out;
         if (o.rc == clean.rc && o.err == clean.err) {
@@ -153,7 +169,8 @@ TEST_P(JwcxSweep, NeverAbortsAndTellsTheTruth) {
           }
         }
         prepare();
-      });
+      },
+      c.threads);
   capture.End(o);
   EXPECT_GT(failures, 0) << "runs: " << runs;
 }

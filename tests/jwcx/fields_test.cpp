@@ -52,11 +52,12 @@ TEST(PublicFields, FreshObjectDumpsAsTheGoldenInitialState) {
 TEST(PublicFields, DataInitResetsAUsedObjectToTheGoldenStateExceptColourValues) {
   TJGdata g;
   // One entity of every kind, as the host sends them.
-  g.LoadTempBytes(
+  ASSERT_EQ(g.LoadTempBytes(
       "0 0 1 1\nci 0 0 5\nci 0 0 5 0 90 1 0\nch 0 0 1 0 \"t\npt 1 2\npt 1 2 2 45 7\nmsg\n0 0 3 4\n"
       "cs 1 2 1 0 \"5\nBL 10 20 \"door\nsl 0 0 1 0\nsl 0 0 1 0 1 1\nsl 0 0 1 0 1 1 0 1\n"
       "sc 1 2 3 4 5 6 7 8\nse 1 2 3 4 5 6 7 9\nso 1 2 3 4 5 6 7 0.5\nsg 1 2 3 4 5 6 7 0.75\n"
-      "lgn walls\nly5 3\nhp3 1 2\nhs 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\nhcc 1 1 1 1 1 1 1 1 1 1\nlw3\nbz\n");
+      "lgn walls\nly5 3\nhp3 1 2\nhs 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\nhcc 1 1 1 1 1 1 1 1 1 1\nlw3\nbz\n"),
+            jw::ReadStatus::Ok);
   for (const int32_t n : {g.EntLineN, g.EntCircN, g.EntArcN, g.EntTextN, g.EntPntN, g.EntMarkN, g.EntDimN, g.EntBlkN,
                           g.EntSld2N, g.EntSld3N, g.EntSld4N, g.EntSldCN, g.EntSldEN, g.EntSldON, g.EntSldGN})
     ASSERT_GT(n, 0);
@@ -99,7 +100,7 @@ TEST(PublicFields, BriefLeavesOutOnlyDefaults) {
   const TJGdata fresh;
   EXPECT_EQ(DumpText(fresh, true), "{\n}\n");
   TJGdata g;
-  g.LoadTempBytes("lgn walls\nhp3 1 2\nhrgb 0 7 0 0 0 0 0 0\nci 0 0 5\n");
+  EXPECT_EQ(g.LoadTempBytes("lgn walls\nhp3 1 2\nhrgb 0 7 0 0 0 0 0 0\nci 0 0 5\n"), jw::ReadStatus::Ok);
   const std::string brief = DumpText(g, true);
   for (const char* kept : {"\"LGrpName\":{\"0\":\" walls\"}", "\"IPoints\":{\"3\":{\"flg\":true,\"x\":1,\"y\":2,\"sta\":0}}",
                            "\"RGB\":{\"2\":7}", "\"EntCirc\":[", "\"IPointN\":1"})

@@ -43,7 +43,7 @@ struct Row {
 // waiting, and one attribute command written since S_Init.
 void Prepare(TJGdata& g) {
   static const std::string host = jwtest::FixtureBytes("store/roundtrip.txt");
-  g.LoadTempBytes(host);
+  EXPECT_EQ(g.LoadTempBytes(host), jw::ReadStatus::Ok);
   g.WidF = true;
   g.S_Init();
   g.S_LGrp(1);

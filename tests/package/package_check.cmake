@@ -62,7 +62,7 @@ set(exe "")
 if(TOOLCHAIN)
   set(exe .exe)
 endif()
-foreach(file bin/jwcx${exe} bin/t638${exe} lib/libjw_exchange.a lib/libjw_platform.a lib/libjw_util.a
+foreach(file bin/jwcx${exe} bin/t638${exe} lib/libjw_host.a lib/libjw_exchange.a lib/libjw_platform.a lib/libjw_util.a
              lib/cmake/jw/jwConfig.cmake lib/cmake/jw/jwConfigVersion.cmake lib/cmake/jw/jwTargets.cmake
              lib/pkgconfig/jw.pc)
   if(NOT EXISTS ${prefix}/${file})
@@ -78,6 +78,17 @@ endif()
 
 build_against(${EXAMPLE} ${WORK}/offset ${prefix} TOOLCHAIN ${TOOLCHAIN})
 set(programs ${WORK}/offset/offset${exe})
+
+# A project for Windows pointed at this Linux prefix is refused when it is
+# configured, and says which package it needs.
+if(NOT TOOLCHAIN AND EXISTS ${EXAMPLE}/../../cmake/mingw-x86_64.cmake)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${EXAMPLE} -B ${WORK}/offset-wrong -G Ninja -DCMAKE_PREFIX_PATH=${prefix}
+                          -DCMAKE_TOOLCHAIN_FILE=${EXAMPLE}/../../cmake/mingw-x86_64.cmake
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(rc EQUAL 0 OR NOT out MATCHES "built for Linux, and the project is for Windows")
+    message(FATAL_ERROR "a Windows project took the Linux package (${rc}):\n${out}")
+  endif()
+endif()
 
 if(PKGCONFIG)
   set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)

@@ -36,7 +36,7 @@ TEST(EscapePressed, HookReportsTheKeyFromAGivenCallOn) {
 
   // Once the hook is gone it is never asked again.
   jw::SetEscapeHook(nullptr);
-  jw::EscapePressed();
+  static_cast<void>(jw::EscapePressed());
   EXPECT_EQ(calls, 4);
 }
 

@@ -31,6 +31,34 @@ class SvgPixels : public ::testing::Test {
   ScratchDir dir;
 };
 
+// A caption longer than a narrow picture is wide wraps, or widens the
+// picture, and is never cut at its right edge: one vertical line with an
+// answer that has findings, and Japanese that takes a full em a character.
+TEST_F(SvgPixels, TheCaptionIsNeverCutOnANarrowDrawing) {
+  SvgOptions o;
+  o.answerFindings = 12;
+  o.findingsHint = "jwcx check answer.txt --exchange JWC_TEMP.TXT";
+  for (const std::string_view drawing : {"0 0 0 1000\r\n", "file=平面図とても長い名前の図面.drw\r\nbz\r\n0 0 0 1000\r\n"}) {
+    const std::string svg = Render(drawing, "0 0 0 500\r\n", o);
+    ASSERT_NE(svg.find("12 findings, see jwcx check answer.txt"), std::string::npos) << svg;
+    WriteBytes(dir / "p.svg", svg);
+    Picture p;
+    ASSERT_EQ(Shell("rsvg-convert -o '" + (dir / "p.png").string() + "' '" + (dir / "p.svg").string() + "'"), 0);
+    ASSERT_TRUE(p.Read(dir / "p.png", dir / "p.ppm"));
+    // Ink where the caption stands, and none in the last columns anywhere.
+    int captionInk = 0, edgeInk = 0;
+    for (int y = p.height / 2; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        if (p.At(x, y) == kWhite) continue;
+        if (y > p.height - 30) ++captionInk;
+        if (x >= p.width - 3) ++edgeInk;
+      }
+    }
+    EXPECT_GT(captionInk, 50) << "no caption drawn";
+    EXPECT_EQ(edgeInk, 0) << "the caption runs off the picture (" << p.width << " px wide)";
+  }
+}
+
 // A frame of colour 3 from (0, 0) to (1000, 500) fixes the extents.
 const std::string kFrame = "lc3\r\n0 0 1000 0\r\n1000 0 1000 500\r\n1000 500 0 500\r\n0 500 0 0\r\n";
 const Placing kFramePlacing{0, 0, 1000, 500};

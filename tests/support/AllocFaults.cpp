@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <thread>
 
 #ifdef _WIN32
 #include <malloc.h>
@@ -12,15 +14,29 @@ namespace faults {
 namespace {
 
 std::atomic<bool> armed{false};
-std::atomic<int64_t> count{0};
+// A new generation restarts every thread's count.
+std::atomic<int64_t> generation{0};
 std::atomic<int64_t> failAt{0};
 std::atomic<bool> every{false};
 std::atomic<bool> hit{false};
+std::atomic<Threads> counting{Threads::Each};
+std::atomic<std::thread::id> armer{};
+
+// Trivial types only: the first touch of these must not allocate.
+thread_local int64_t tGeneration = -1;
+thread_local int64_t tCount = 0;
 
 // True when this allocation is to fail.
 bool Fails() {
-  if (!armed.load(std::memory_order_relaxed)) return false;
-  const int64_t k = ++count;
+  if (!armed.load(std::memory_order_acquire)) return false;
+  const Threads t = counting.load(std::memory_order_relaxed);
+  if (t != Threads::Each && (t == Threads::Arming) != (std::this_thread::get_id() == armer.load())) return false;
+  const int64_t g = generation.load(std::memory_order_relaxed);
+  if (tGeneration != g) {
+    tGeneration = g;
+    tCount = 0;
+  }
+  const int64_t k = ++tCount;
   const int64_t n = failAt.load(std::memory_order_relaxed);
   if (k == n || (every.load(std::memory_order_relaxed) && k > n)) {
     hit = true;
@@ -55,23 +71,26 @@ void FreeAligned(void* p) {
 
 }  // namespace
 
-void Arm(int64_t n, Mode mode) {
-  count = 0;
+void Arm(int64_t n, Mode mode, Threads threads) {
+  ++generation;
   failAt = n;
   every = mode == Mode::From;
+  counting = threads;
+  armer = std::this_thread::get_id();
   hit = false;
-  armed = true;
+  armed.store(true, std::memory_order_release);
 }
 
 void Disarm() { armed = false; }
 
 bool Hit() { return hit; }
 
-int64_t Sweep(const std::function<void()>& op, const std::function<void(bool, int64_t, Mode)>& check) {
+int64_t Sweep(const std::function<void()>& op, const std::function<void(bool, int64_t, Mode)>& check,
+              Threads threads) {
   int64_t runs = 0;
   for (const Mode mode : {Mode::Once, Mode::From}) {
     for (int64_t n = 1;; ++n) {
-      Arm(n, mode);
+      Arm(n, mode, threads);
       op();
       Disarm();
       ++runs;
@@ -81,6 +100,13 @@ int64_t Sweep(const std::function<void()>& op, const std::function<void(bool, in
     }
   }
   return runs;
+}
+
+std::string Where(bool hit, int64_t n, Mode mode, Threads threads) {
+  std::string s = "allocation " + std::to_string(n) + (mode == Mode::Once ? " once" : " and after");
+  if (threads == Threads::Arming) s += " on the arming thread";
+  if (threads == Threads::Others) s += " on other threads";
+  return s + (hit ? "" : " (no failure)");
 }
 
 }  // namespace faults

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "answer.h"
+#include "jw/JwwAnswer.h"
 #include "jwcx.h"
 #include "report.h"
 #include "jw/Platform.h"
@@ -66,13 +66,13 @@ int CheckCommand(const Args& args) {
   if (answer.empty()) return Fail("check", "", "expected one answer file", kExitRefused, std::string("\n") + kHelp);
 
   std::string host;
-  AnswerOptions options;
+  jw::AnswerOptions options;
   if (haveExchange) {
     if (const jw::ReadStatus st = jw::ReadFileBytes(jw::Utf8ToUtf16(exchange), host); st != jw::ReadStatus::Ok)
       return Fail("check", exchange, ReadFailure(st), kExitRefused);
     options.exchange = &host;
   }
-  const AnswerReport report = ReadAnswerFile(jw::Utf8ToUtf16(answer), options);
+  const jw::AnswerReport report = jw::ReadAnswerFile(jw::Utf8ToUtf16(answer), options);
   if (report.status != jw::ReadStatus::Ok) return Fail("check", answer, ReadFailure(report.status), kExitRefused);
 
   std::string out;
@@ -82,7 +82,7 @@ int CheckCommand(const Args& args) {
   if (clean) {
     out = answer + ": " + report.Summary() + "\n";
   } else {
-    for (const AnswerFinding& f : report.findings) out += answer + ":" + std::to_string(f.line) + ": " + f.reason + "\n";
+    for (const jw::AnswerFinding& f : report.findings) out += answer + ":" + std::to_string(f.line) + ": " + f.reason + "\n";
     if (report.moreFindings > 0) out += answer + ": and " + std::to_string(report.moreFindings) + " more findings\n";
   }
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)

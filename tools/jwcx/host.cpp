@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "answer.h"
+#include "jw/JwwAnswer.h"
 #include "jwcx.h"
 #include "report.h"
 #include "jw/JwwReader.h"
@@ -160,12 +160,12 @@ int HostCommand(const Args& args) {
   const ProcessResult result = RunProcess(run, timeout);
 
   jw::TJGdata drawing, answer;
-  AnswerReport report;
+  jw::AnswerReport report;
   bool present = true;
   if (!result.startFailure.empty()) {
     present = false;
   } else {
-    report = ReadAnswerFile(jw::Utf8ToUtf16(answerPath), {.exchange = &host, .draw = &answer});
+    report = jw::ReadAnswerFile(jw::Utf8ToUtf16(answerPath), {.exchange = &host, .draw = &answer});
     present = report.status == jw::ReadStatus::Ok;
   }
 
@@ -202,7 +202,7 @@ int HostCommand(const Args& args) {
       out += commandFailed ? "answer: unchanged\n" : "answer: unchanged (no change: the user cancelled)\n";
     } else {
       out += "answer: changed\n";
-      for (const AnswerFinding& f : report.findings)
+      for (const jw::AnswerFinding& f : report.findings)
         out += answerPath + ":" + std::to_string(f.line) + ": " + f.reason + "\n";
       if (report.moreFindings > 0) out += answerPath + ": and " + std::to_string(report.moreFindings) + " more findings\n";
     }
@@ -212,7 +212,7 @@ int HostCommand(const Args& args) {
   int status = kExitDone;
   if (haveSvg && present) {
     jw::TJGdata nothing;
-    jw::TJwwReader(drawing).LoadBytes(host);
+    if (jw::TJwwReader(drawing).LoadBytes(host) != jw::ReadStatus::Ok) return OutOfMemory();
     const jw::TJGdata* overlay = report.unchanged ? &nothing : &answer;
     if (jw::preview::WriteSvgFile(jw::Utf8ToUtf16(svg), drawing, overlay, {}) != jw::preview::SvgFileStatus::Ok) {
       Fail("host", svg, kWriteFailure, kExitNotWritten);

@@ -174,7 +174,8 @@ void Say(const std::string& line) { std::fputs(("jwcx reemit: " + line).c_str(),
 class SendProgress {
  public:
   SendProgress(bool show, int64_t polls) : show_(show), polls_(polls) {}
-  bool Poll() {
+  // Never throws: progress that cannot be shown is left out.
+  bool Poll() noexcept try {
     if (!show_) return false;
     ++done_;
     if (polls_ <= 0) {
@@ -188,6 +189,8 @@ class SendProgress {
       shown_ = percent;
       Say("sending " + IntText(percent) + "%\r");
     }
+    return false;
+  } catch (...) {
     return false;
   }
 
@@ -224,7 +227,7 @@ int Commit(jw::TJGdata& data, const Options& opt, bool show) {
   const auto t0 = Clock::now();
   if (show) Say("writing " + opt.answer + "\n");
   if (!data.CommitStreamedAnswer())
-    return data.Failed() ? OutOfMemory() : Fail("reemit", opt.answer, kWriteFailure, kExitNotWritten);
+    return data.Failed() ? ObjectFailure(data) : Fail("reemit", opt.answer, kWriteFailure, kExitNotWritten);
   NoteOutput();
   // The answer is written: a progress line that cannot be made is left out.
   try {
@@ -241,17 +244,24 @@ int ReemitWhileLoading(const Options& opt, bool large) {
   const auto t0 = Clock::now();
   jw::TJGdata data;
   SendProgress progress(large, 0);
-  bool sent = false;
-  jw::ReadStatus read;
+  jw::SendAllStatus status;
   {
     const ProgressHook hook(progress);
-    read = jw::TJwwReader(data).LoadFileAndSendAll(ToPath(opt.exchange), ToPath(opt.answer), opt.value, sent);
+    status = jw::TJwwReader(data).LoadFileAndSendAll(ToPath(opt.exchange), ToPath(opt.answer), opt.value);
   }
-  if (read != jw::ReadStatus::Ok) return Fail("reemit", opt.exchange, ReadFailure(read), kExitRefused);
-  if (!sent) return -1;
-  if (data.Failed()) return OutOfMemory();
-  if (large) Say("sent (" + Seconds(Clock::now() - t0) + ")\n");
-  return Commit(data, opt, large);
+  switch (status) {
+    case jw::SendAllStatus::Sent:
+      if (large) Say("sent (" + Seconds(Clock::now() - t0) + ")\n");
+      return Commit(data, opt, large);
+    case jw::SendAllStatus::Ordinary: return -1;
+    case jw::SendAllStatus::Failed: return ObjectFailure(data);
+    case jw::SendAllStatus::Missing: return Fail("reemit", opt.exchange, ReadFailure(jw::ReadStatus::Missing), kExitRefused);
+    case jw::SendAllStatus::NotAFile:
+      return Fail("reemit", opt.exchange, ReadFailure(jw::ReadStatus::NotAFile), kExitRefused);
+    case jw::SendAllStatus::ReadError:
+      return Fail("reemit", opt.exchange, ReadFailure(jw::ReadStatus::ReadError), kExitRefused);
+  }
+  return ObjectFailure(data);
 }
 
 // Loads the whole file, then sends it: the curves are sent after
@@ -291,7 +301,7 @@ int ReemitLoaded(const Options& opt, bool terminal) {
     else
       data.S_EntAll(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   }
-  if (data.Failed()) return OutOfMemory();
+  if (data.Failed()) return ObjectFailure(data);
   if (show) Say("sent (" + Seconds(Clock::now() - t0) + ")\n");
   return Commit(data, opt, show);
 }

@@ -87,4 +87,10 @@ int OutOfMemory() noexcept {
   return RunFailure(outputBegun ? "out of memory; the output is cut short" : "out of memory; nothing is written");
 }
 
+int ObjectFailure(const jw::TJGdata& g) noexcept {
+  if (g.Failure() != jw::TJwwFailure::EscapeHook) return OutOfMemory();
+  return RunFailure(outputBegun ? "the progress display failed; the output is cut short"
+                                : "the progress display failed; nothing is written");
+}
+
 }  // namespace jwcx

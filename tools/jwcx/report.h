@@ -59,6 +59,9 @@ void StartRun(const char* cmd) noexcept;
 int RunFailure(std::string_view reason) noexcept;
 // RunFailure for running out of memory.
 int OutOfMemory() noexcept;
+// RunFailure for an object that failed (TJGdata::Failed), in the words of
+// its cause.
+int ObjectFailure(const jw::TJGdata& g) noexcept;
 
 // Why a file was not read, in the words of a failure line.
 inline const char* ReadFailure(jw::ReadStatus status) {

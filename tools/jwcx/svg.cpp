@@ -9,7 +9,7 @@
 #include <io.h>
 #endif
 
-#include "answer.h"
+#include "jw/JwwAnswer.h"
 #include "jw/JwwGaibu.h"
 #include "jwcx.h"
 #include "report.h"
@@ -46,9 +46,11 @@ std::string Help() {
       "lgG-lyL (hexadecimal digits, as in the file) with the host's layer-group and\n"
       "layer names as titles. With ANSWER, the answer file (what an external\n"
       "command gives back) is read the same way and drawn on top in its own group,\n"
-      "in one highlight colour; a caption line says what it adds, or \"no change\"\n"
+      "in one highlight colour; a caption says what it adds, or \"no change\"\n"
       "(also when ANSWER is EXCHANGE's bytes unchanged: the command left the file\n"
-      "alone). The answer is read as jwcx check reads it.\n"
+      "alone). The answer is read as jwcx check reads it; when check finds\n"
+      "something, the caption says how much and how to see it. A caption wider\n"
+      "than the picture wraps.\n"
       "The y axis points up; the picture fits the drawing with a margin.\n"
       "\n"
       "Options:\n"
@@ -256,9 +258,13 @@ int SvgCommand(const Args& args) {
     std::string host;
     if (const jw::ReadStatus st = jw::ReadFileBytes(jw::Utf8ToUtf16(opt.exchange), host); st != jw::ReadStatus::Ok)
       return Fail("svg", opt.exchange, ReadFailure(st), kExitRefused);
-    const AnswerReport report = ReadAnswerFile(jw::Utf8ToUtf16(opt.answer), {.exchange = &host, .draw = &answer});
+    const jw::AnswerReport report = jw::ReadAnswerFile(jw::Utf8ToUtf16(opt.answer), {.exchange = &host, .draw = &answer});
     if (report.status != jw::ReadStatus::Ok) return Fail("svg", opt.answer, ReadFailure(report.status), kExitRefused);
     unchanged = report.unchanged;
+    // A picture of an answer the host would not take as it is says so; the
+    // host's own file given back is "no change", whatever it holds.
+    if (!unchanged) opt.svg.answerFindings = static_cast<int64_t>(report.findings.size()) + report.moreFindings;
+    if (opt.svg.answerFindings > 0) opt.svg.findingsHint = "jwcx check " + opt.answer + " --exchange " + opt.exchange;
   }
   const jw::TJGdata* overlay = !opt.haveAnswer ? nullptr : unchanged ? &nothing : &answer;
 

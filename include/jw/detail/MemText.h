@@ -23,7 +23,7 @@ class MemText {
   MemText& operator=(const MemText&) = delete;
 
   // Entries with room; it grows in blocks of 1000.
-  int32_t Length() const { return length_; }
+  int32_t Length() const noexcept { return length_; }
   // Entries in the text.
   int32_t Written() const { return written_; }
   // The next entry starts a new block of entry ends.

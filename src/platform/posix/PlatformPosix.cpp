@@ -192,14 +192,14 @@ void AppendAnsi(std::string& out, std::u16string_view text) {
 
 FileReader::~FileReader() { Close(); }
 
-void FileReader::Close() {
+void FileReader::Close() noexcept {
   if (handle_ >= 0 && ownsHandle_) ::close(static_cast<int>(handle_));
   handle_ = -1;
   ownsHandle_ = false;
   size_ = 0;
 }
 
-ReadStatus FileReader::Open(const std::u16string& path) {
+ReadStatus FileReader::Open(const std::u16string& path) noexcept {
   Close();
   try {
     std::string name;
@@ -225,7 +225,7 @@ ReadStatus FileReader::Open(const std::u16string& path) {
   }
 }
 
-ReadStatus FileReader::OpenStandardInput() {
+ReadStatus FileReader::OpenStandardInput() noexcept {
   Close();
   struct stat st {};
   if (::fstat(STDIN_FILENO, &st) != 0) return ReadStatus::ReadError;
@@ -234,7 +234,7 @@ ReadStatus FileReader::OpenStandardInput() {
   return ReadStatus::Ok;
 }
 
-ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) {
+ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) noexcept {
   got = 0;
   if (handle_ < 0) return ReadStatus::ReadError;
   if (!io_faults::LimitRead(size)) return ReadStatus::ReadError;
@@ -249,7 +249,7 @@ ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) {
   }
 }
 
-bool FileExistsSafe(const std::u16string& name) {
+bool FileExistsSafe(const std::u16string& name) noexcept {
   try {
     std::string native;
     if (!ToNativePath(name, native)) return false;
@@ -260,7 +260,7 @@ bool FileExistsSafe(const std::u16string& name) {
   }
 }
 
-bool DeleteFileSafe(const std::u16string& name) {
+bool DeleteFileSafe(const std::u16string& name) noexcept {
   try {
     std::string native;
     if (!ToNativePath(name, native)) return false;
@@ -276,7 +276,7 @@ bool DeleteFileSafe(const std::u16string& name) {
   }
 }
 
-void HintLargeBuffer(const void* data, std::size_t size) {
+void HintLargeBuffer(const void* data, std::size_t size) noexcept {
 #if defined(MADV_HUGEPAGE)
   constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
   const auto from = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);

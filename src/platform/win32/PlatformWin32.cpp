@@ -142,14 +142,14 @@ void AppendAnsi(std::string& out, std::u16string_view text) {
 
 FileReader::~FileReader() { Close(); }
 
-void FileReader::Close() {
+void FileReader::Close() noexcept {
   if (handle_ != -1 && ownsHandle_) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
   handle_ = -1;
   ownsHandle_ = false;
   size_ = 0;
 }
 
-ReadStatus FileReader::Open(const std::u16string& path) {
+ReadStatus FileReader::Open(const std::u16string& path) noexcept {
   Close();
   if (!ValidPath(path)) return ReadStatus::Missing;
   HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -178,7 +178,7 @@ ReadStatus FileReader::Open(const std::u16string& path) {
   return ReadStatus::Ok;
 }
 
-ReadStatus FileReader::OpenStandardInput() {
+ReadStatus FileReader::OpenStandardInput() noexcept {
   Close();
   const HANDLE h = ::GetStdHandle(STD_INPUT_HANDLE);
   if (h == nullptr || h == INVALID_HANDLE_VALUE) return ReadStatus::ReadError;
@@ -188,7 +188,7 @@ ReadStatus FileReader::OpenStandardInput() {
   return ReadStatus::Ok;
 }
 
-ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) {
+ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) noexcept {
   got = 0;
   if (handle_ == -1) return ReadStatus::ReadError;
   if (!io_faults::LimitRead(size)) return ReadStatus::ReadError;
@@ -203,7 +203,7 @@ ReadStatus FileReader::Read(char* to, std::size_t size, std::size_t& got) {
   return ReadStatus::Ok;
 }
 
-bool FileExistsSafe(const std::u16string& name) {
+bool FileExistsSafe(const std::u16string& name) noexcept {
   if (!ValidPath(name)) return false;
   const DWORD attr = ::GetFileAttributesW(Wide(name));
   if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
@@ -218,7 +218,7 @@ bool FileExistsSafe(const std::u16string& name) {
   return isFile;
 }
 
-bool DeleteFileSafe(const std::u16string& name) {
+bool DeleteFileSafe(const std::u16string& name) noexcept {
   if (!ValidPath(name)) return false;
   // Never a device or a pipe: those under \\.\ by their path, the others
   // (NUL, CON) by their attributes or by DeleteFileW itself.
@@ -228,7 +228,7 @@ bool DeleteFileSafe(const std::u16string& name) {
   return ::DeleteFileW(Wide(name)) != 0;
 }
 
-void HintLargeBuffer(const void*, std::size_t) {}
+void HintLargeBuffer(const void*, std::size_t) noexcept {}
 
 std::u16string ExecutablePath() {
   try {

@@ -194,10 +194,10 @@ int Lines(const char* file) {
 int Save(const char* file, const char* out) {
   jw::TJGdata g;
   const std::u16string in = jw::Utf8ToUtf16(file);
-  g.OpenTempFile(in);
+  if (!g.OpenTempFile(in)) return Fail("cannot read " + std::string(file));
   g.S_Init();
   g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
-  g.SaveTempFile(out != nullptr ? jw::Utf8ToUtf16(out) : in);
+  if (!g.SaveTempFile(out != nullptr ? jw::Utf8ToUtf16(out) : in)) return Fail("cannot save");
   return 0;
 }
 

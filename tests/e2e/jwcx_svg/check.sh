@@ -47,10 +47,17 @@ cp932)
   grep -qF '<title>壁</title>' j.svg || fail "the layer name is missing"
   ;;
 answer)
-  printf 'hq\r\n' >hq.txt
+  printf '\357\273\277hq\r\n' >hq.txt
   run hq "$JWCX" svg "$DATA/markup.txt" hq.txt
   expect_rc 0 hq
   grep -q '>answer: no change</text>' hq.out || fail "an hq answer does not say no change"
+  # In the ANSI code page for a UTF-8 host the host would not take it as it
+  # is: the caption says so and where to look.
+  printf 'hq\r\n' >ansi.txt
+  run ansi "$JWCX" svg "$DATA/markup.txt" ansi.txt
+  expect_rc 0 ansi
+  grep -q 'answer: no change; the host would not take the answer as it is: 1 finding, see jwcx check ansi.txt' ansi.out ||
+    fail "an answer with findings does not say so"
   # The host's file given back untouched is the command saying "no change",
   # not an answer that draws the whole selection again.
   cp "$DATA/markup.txt" untouched.txt

@@ -11,19 +11,19 @@
 #include <sys/stat.h>
 #endif
 
-#include "answer.h"
+#include "jw/JwwAnswer.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-using jwcx::AnswerOptions;
-using jwcx::AnswerReport;
-using jwcx::ReadAnswerBytes;
+using jw::AnswerOptions;
+using jw::AnswerReport;
+using jw::ReadAnswerBytes;
 
 // The findings as "LINE: reason" lines.
 std::vector<std::string> Findings(const AnswerReport& r) {
   std::vector<std::string> out;
-  for (const jwcx::AnswerFinding& f : r.findings) out.push_back(std::to_string(f.line) + ": " + f.reason);
+  for (const jw::AnswerFinding& f : r.findings) out.push_back(std::to_string(f.line) + ": " + f.reason);
   return out;
 }
 
@@ -41,6 +41,9 @@ TEST(AnswerReader, FindsEachLineTheHostDoesNotReadAsMeant) {
       {"field counts", "ci 1 2\r\npt 1 2 3\r\nsl 0 0 1\r\nlg1 1\r\n",
        {"1: ci takes 3 or 7 values, not 2", "2: pt takes 2 or 5 values, not 3", "3: sl takes 4, 6 or 8 values, not 3",
         "4: lg takes 0 values, not 1"}},
+      {"a line of other than four numbers", "0 0 1\r\n1 2 3 4 5\r\n-1\r\n",
+       {"1: a line takes 4 numbers; this one has 3", "2: a line takes 4 numbers; this one has 5",
+        "3: a line takes 4 numbers; this one has 1"}},
       {"numbers of the file's grammar", "0 0 1,5 2\r\nci 1 2 3e999\r\nlcx\r\n",
        {"1: field 3 ('1,5') is not a number", "2: field 4 ('3e999') is out of range for a Double",
         "3: colour 'x' is not a number"}},
@@ -148,8 +151,28 @@ TEST(AnswerReader, HostileAnswersGiveAClearFindingInBoundedMemory) {
   std::string junk;
   for (int i = 0; i < 5000; ++i) junk += "x\r\n";
   r = ReadAnswerBytes(junk, {});
-  EXPECT_EQ(r.findings.size(), jwcx::kMaxFindings);
-  EXPECT_EQ(r.moreFindings, 5000 - static_cast<int64_t>(jwcx::kMaxFindings));
+  EXPECT_EQ(r.findings.size(), jw::kMaxAnswerFindings);
+  EXPECT_EQ(r.moreFindings, 5000 - static_cast<int64_t>(jw::kMaxAnswerFindings));
+}
+
+// The longest line is one rule, wherever the line starts and however the
+// file arrives.
+TEST(AnswerReader, TheLineLimitIsOneRuleWhereverTheLineStarts) {
+  const std::string before(55 << 10, 'z');  // no command: one finding of its own
+  for (const std::size_t offset : {std::size_t{0}, before.size() + 2}) {
+    for (const std::size_t length : {jw::kMaxAnswerLineBytes, jw::kMaxAnswerLineBytes + 1}) {
+      for (const std::size_t block : {std::size_t{1} << 16, std::size_t{1000}, std::size_t{3} << 20}) {
+        const std::string answer = (offset == 0 ? "" : before + "\r\n") + "h#" + std::string(length - 2, 'x') + "\r\n";
+        const AnswerReport r = ReadAnswerBytes(answer, {.blockBytes = block});
+        const int64_t line = offset == 0 ? 1 : 2;
+        const bool tooLong = length > jw::kMaxAnswerLineBytes;
+        std::vector<std::string> want;
+        if (offset != 0) want.push_back("1: unknown keyword 'zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...'");
+        if (tooLong) want.push_back(std::to_string(line) + ": the line is longer than 1048576 bytes; it is not read");
+        EXPECT_EQ(Findings(r), want) << "a line of " << length << " bytes after " << offset << ", blocks of " << block;
+      }
+    }
+  }
 }
 
 #ifndef _WIN32
@@ -157,7 +180,7 @@ TEST(AnswerReader, HostileAnswersGiveAClearFindingInBoundedMemory) {
 TEST(AnswerReader, AStreamThatNeverEndsIsRefused) {
   const std::filesystem::path fifo = std::filesystem::temp_directory_path() / ("jwcx_answer_fifo_" + std::to_string(::getpid()));
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const AnswerReport r = jwcx::ReadAnswerFile(fifo.u16string(), {});
+  const AnswerReport r = jw::ReadAnswerFile(fifo.u16string(), {});
   std::filesystem::remove(fifo);
   EXPECT_EQ(r.status, jw::ReadStatus::NotAFile);
 }

@@ -1,20 +1,26 @@
-#include "answer.h"
+// The answer reader: how the host takes each command, in the words of one
+// who must fix the command that wrote it. The keys, field counts, ranges and
+// drop rules are the toolkit's own (exchange/JwwRecords.h and the writer's
+// tests), never copied here.
+#include "jw/JwwAnswer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 
+#include "exchange/JwwReaderInternal.h"
+#include "exchange/JwwRecords.h"
+#include "exchange/JwwWriterText.h"
 #include "jw/JwwReader.h"
 #include "jw/Numbers.h"
 #include "jw/Utf.h"
 
-namespace jwcx {
+namespace jw {
 namespace {
 
+namespace rec = records;
 using jw::TextEncoding;
-
-constexpr double kZero = 1e-10;  // the writer's zero test
 
 std::string Quoted(std::u16string_view s) {
   std::string q(1, '\'');
@@ -38,6 +44,8 @@ std::string Hex(int32_t v) {
   } while (u != 0);
   return s;
 }
+
+std::string RangeText(const rec::Range& r) { return std::to_string(r.lo) + " to " + std::to_string(r.hi); }
 
 // A finding that repeats line after line (a line end, an encoding) is
 // reported once, at its first line, with the count of the others.
@@ -65,8 +73,10 @@ class Checker {
       expectUtf8_ = e.encoding == TextEncoding::Utf8;
       haveExchange_ = true;
       // The answer starts on the host's current layer.
-      jw::TJGdata host;
-      jw::TJwwReader(host).LoadBytes(*options.exchange);
+      TJGdata host;
+      // Bytes in memory load whole unless memory runs out, and then the
+      // host's current layer is the one the answer is checked against.
+      static_cast<void>(TJwwReader(host).LoadBytes(*options.exchange));
       lgrp_ = host.CurLGrp;
       lay_ = host.CurLay;
     }
@@ -83,7 +93,7 @@ class Checker {
   int Unit() const { return unit_; }
 
   // One line's bytes (without its end); end is "\r\n", "\n", "\r" or empty at
-  // the end of the file; tooLong when the line passed kMaxLineBytes and only
+  // the end of the file; tooLong when the line passed kMaxAnswerLineBytes and only
   // its start is given.
   void Line(std::string_view bytes, std::string_view end, bool tooLong) {
     ++r_.lines;
@@ -96,7 +106,7 @@ class Checker {
                            : "the line ends with CR alone, not CR LF");
     }
     if (tooLong) {
-      Find(n, "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes; it is not read");
+      Find(n, "the line is longer than " + std::to_string(kMaxAnswerLineBytes) + " bytes; it is not read");
       ++commands_;
       return;
     }
@@ -128,7 +138,7 @@ class Checker {
 
  private:
   void Find(int64_t line, std::string reason) {
-    if (r_.findings.size() >= kMaxFindings) {
+    if (r_.findings.size() >= kMaxAnswerFindings) {
       ++r_.moreFindings;
       return;
     }
@@ -252,8 +262,8 @@ class Checker {
       return;
     }
     ++commands_;
-    if (count >= jw::TJwwReader::kMaxFields)
-      Find(n, std::to_string(jw::TJwwReader::kMaxFields) + " fields or more: the host drops the rest of the line");
+    if (count >= TJwwReader::kMaxFields)
+      Find(n, std::to_string(TJwwReader::kMaxFields) + " fields or more: the host drops the rest of the line");
     if (pendingHead_ != 0) {
       Find(pendingHead_, "a text head without its text; its text is on the next line, and the host reads head and "
                          "text from one line");
@@ -272,22 +282,33 @@ class Checker {
       Fields(n, "bz", count, {1});
       return;
     }
-    static constexpr std::u16string_view kRecords[] = {u"hk", u"hs", u"hzs", u"hcw", u"hch", u"hcd", u"hcc",
-                                                       u"hrgb", u"BL"};
-    for (const std::u16string_view rec : kRecords) {
-      if (key == rec) {
-        Find(n, Quoted(key) + " is a record of the host's file, not a command");
-        return;
-      }
-    }
-    if (key.starts_with(u"lgn") || key.starts_with(u"lyn") || key.starts_with(u"hhp") || key.starts_with(u"hp") ||
-        key.find(u"file=") != std::u16string_view::npos) {
-      Find(n, Quoted(key.substr(0, 3)) + " is a record of the host's file, not a command");
+    // A record the host writes, whatever its field count: the first row
+    // its key matches tells which.
+    if (const rec::Row* row = FirstRowFor(key); row != nullptr && rec::HostFileOnly(row->rec)) {
+      Find(n, Quoted(row->test == rec::KeyTest::Equals ? key : row->key) + " is a record of the host's file, not a command");
       return;
     }
     if (Attribute(n, key, count)) return;
     if (Shape(n, key, count)) return;
+    // Four fields that start like a number are a line: so is a line of
+    // numbers that has another count.
+    if (StartsLikeNumber(key)) {
+      Find(n, "a line takes 4 numbers; this one has " + std::to_string(count));
+      return;
+    }
     Find(n, "unknown keyword " + Quoted(key));
+  }
+
+  // The first row of the classification whose key matches, whatever the
+  // field count; null when only the row of lines would take it.
+  static const rec::Row* FirstRowFor(std::u16string_view key) {
+    for (std::size_t r = 0; r + 1 < rec::kRows.size(); ++r)
+      if (rec::KeyMatches(rec::kRows[r], key)) return &rec::kRows[r];
+    return nullptr;
+  }
+
+  static bool StartsLikeNumber(std::u16string_view key) {
+    return !key.empty() && std::u16string_view(u"0123456789+-.$").find(key[0]) != std::u16string_view::npos;
   }
 
   // The attribute commands; false when the key is none of them.
@@ -302,7 +323,7 @@ class Checker {
       const std::optional<int32_t> v = digits.empty() ? std::nullopt : Int(n, hex, what);
       if (digits.empty()) Find(n, std::string(what) + " without its number");
       if (!v) return true;
-      if (*v < 0 || *v > 15) {
+      if (!(group ? rec::kLayerGroups : rec::kLayers).Holds(*v)) {
         Find(n, std::string(what) + " " + Hex(*v) + " is out of range 0 to F (one hexadecimal digit)");
         return true;
       }
@@ -317,38 +338,42 @@ class Checker {
       const bool point = glued(u"pn");
       const std::optional<int32_t> v = Int(n, key.substr(2), point ? "point colour" : "colour");
       if (!v) return true;
-      if (!point && *v == 10) {
+      if (!point && *v == rec::kRgbColour) {
         if (count != 2) {
           Find(n, "lc10 takes its RGB value, " + std::string(count < 2 ? "which is missing" : "and nothing else"));
           return true;
         }
         const std::optional<int32_t> rgb = Int(n, reader_.Field(1), "RGB value");
-        if (rgb && (*rgb < 0 || *rgb > 0xFFFFFF)) Find(n, "RGB value " + std::to_string(*rgb) + " is out of range 0 to 16777215");
+        if (rgb && !rec::kRgb.Holds(*rgb))
+          Find(n, "RGB value " + std::to_string(*rgb) + " is out of range " + RangeText(rec::kRgb));
         return true;
       }
       if (!Fields(n, point ? "pn" : "lc", count, {1})) return true;
-      if (!((*v >= 1 && *v <= 9) || (*v >= 101 && *v <= 356)))
-        Find(n, std::string(point ? "point colour " : "colour ") + std::to_string(*v) +
-                    " is out of range (1 to 9, 101 to 356" + (point ? ")" : ", or 10 with an RGB value)"));
+      if (!rec::IsColourCode(*v))
+        Find(n, std::string(point ? "point colour " : "colour ") + std::to_string(*v) + " is out of range (" +
+                    RangeText(rec::kColours) + ", " + RangeText(rec::kExtendedColours) +
+                    (point ? ")" : ", or 10 with an RGB value)"));
       return true;
     }
     if (glued(u"lt")) {
       if (!Fields(n, "lt", count, {1})) return true;
       const std::optional<int32_t> v = Int(n, key.substr(2), "line type");
-      if (v && (*v < 1 || *v > 255)) Find(n, "line type " + std::to_string(*v) + " is out of range 1 to 255");
+      if (v && !rec::kLineTypes.Holds(*v))
+        Find(n, "line type " + std::to_string(*v) + " is out of range " + RangeText(rec::kLineTypes));
       return true;
     }
     if (glued(u"lw")) {
       if (!Fields(n, "lw", count, {1})) return true;
       const std::optional<int32_t> v = Int(n, key.substr(2), "line width");
-      if (v && (*v < 0 || *v > 30000)) Find(n, "line width " + std::to_string(*v) + " is out of range 0 to 30000");
+      if (v && !rec::kWidths.Holds(*v))
+        Find(n, "line width " + std::to_string(*v) + " is out of range " + RangeText(rec::kWidths));
       return true;
     }
     if (glued(u"cn")) {
       const std::optional<int32_t> v = Int(n, key.substr(2), "text style");
       if (!v) return true;
-      if (*v < 0 || *v > 10) {
-        Find(n, "text style " + std::to_string(*v) + " is out of range 0 to 10");
+      if (!rec::kTextStyles.Holds(*v)) {
+        Find(n, "text style " + std::to_string(*v) + " is out of range " + RangeText(rec::kTextStyles));
         return true;
       }
       if (*v != 0) {
@@ -364,7 +389,8 @@ class Checker {
     if (glued(u"cc")) {
       if (!Fields(n, "cc", count, {1})) return true;
       const std::optional<int32_t> v = Int(n, key.substr(2), "text base code");
-      if (v && (*v < 0 || *v > 8)) Find(n, "text base code " + std::to_string(*v) + " is out of range 0 to 8");
+      if (v && !rec::kBaseCodes.Holds(*v))
+        Find(n, "text base code " + std::to_string(*v) + " is out of range " + RangeText(rec::kBaseCodes));
       return true;
     }
     if (key == u"z1" || key == u"z2" || key == u"z3" || key == u"z4" || key == u"z5") {
@@ -412,8 +438,7 @@ class Checker {
       double rest[3];
       const std::optional<double> x1 = Real(n, 0);
       if (!Reals(n, rest, 3) || !x1) return true;
-      if (std::fabs(rest[1] - *x1) < kZero && std::fabs(rest[2] - rest[0]) < kZero)
-        Find(n, "a line of length 0: the host draws nothing");
+      if (!writer::LineDraws(*x1, rest[0], rest[1], rest[2])) Find(n, "a line of length 0: the host draws nothing");
       if (msgLine_ != 0 && !dimLine_) {
         dimLine_ = true;
         return true;
@@ -432,7 +457,8 @@ class Checker {
       if (!Reals(n, v, 4)) return true;
       const std::optional<int32_t> cod = Int(n, reader_.Field(5), "mark code");
       if (!cod) return true;
-      if (*cod < -7 || *cod > 11) Find(n, "mark code " + std::to_string(*cod) + " is out of range -7 to 11");
+      if (!rec::kMarkCodes.Holds(*cod))
+        Find(n, "mark code " + std::to_string(*cod) + " is out of range " + RangeText(rec::kMarkCodes));
       else Draws(AnswerKind::Mark);
       return true;
     }
@@ -440,19 +466,18 @@ class Checker {
       EndsPolyline(n, key);
       if (!Fields(n, "ci", count, {4, 8})) return true;
       if (!Reals(n, v, count - 1)) return true;
-      if (v[2] <= kZero) {
+      if (!writer::CircleDraws(v[2])) {
         Find(n, "a radius of 0 or less: the host draws nothing");
         return true;
       }
-      if (count == 8 && std::fabs(v[5]) <= kZero) {
+      if (count == 8 && !writer::ArcDraws(v[2], v[5])) {
         Find(n, "an arc of flatness 0: the host draws nothing");
         return true;
       }
       Draws(count == 4 ? AnswerKind::Circle : AnswerKind::Arc);
       return true;
     }
-    static constexpr std::u16string_view kTexts[] = {u"ch", u"cv", u"cs", u"cr", u"co", u"cp", u"ct", u"ck", u"cz", u"c2"};
-    if (std::find(std::begin(kTexts), std::end(kTexts), key) != std::end(kTexts)) {
+    if (rec::TextKind(key) >= 0) {
       EndsPolyline(n, key);
       const bool dim = msgLine_ != 0;
       if (count < 5) {
@@ -464,7 +489,7 @@ class Checker {
         pendingHead_ = n;
         return true;
       }
-      if (std::fabs(v[2]) <= kZero && std::fabs(v[3]) <= kZero)
+      if (writer::IsZero(v[2]) && writer::IsZero(v[3]))
         Find(n, "a text direction of 0, 0 (the second pair): the host draws nothing");
       if (dim) {
         if (!dimLine_) Find(msgLine_, "the dimension has no line between msg and its text");
@@ -487,12 +512,13 @@ class Checker {
       if (!Fields(n, key == u"sc" ? "sc" : key == u"se" ? "se" : key == u"so" ? "so" : "sg", count, {9})) return true;
       const bool ring = key == u"so" || key == u"sg";
       if (!Reals(n, v, ring ? 8 : 7)) return true;
-      if (v[2] <= kZero || std::fabs(v[3]) <= kZero) {
+      // A round solid draws as an arc of its radius and flatness does.
+      if (!writer::ArcDraws(v[2], v[3])) {
         Find(n, "a radius of 0 or less, or a flatness of 0: the host draws nothing");
         return true;
       }
       if (ring) {
-        if (v[7] <= kZero || v[7] >= v[2] - kZero) {
+        if (!writer::RingDraws(v[2], v[3], v[7])) {
           Find(n, "the inner radius is out of range: above 0 and below the radius");
           return true;
         }
@@ -501,8 +527,7 @@ class Checker {
       }
       const std::optional<int32_t> cod = Int(n, reader_.Field(8), "solid code");
       if (!cod) return true;
-      const bool ok = key == u"sc" ? (*cod == 0 || *cod == 5 || *cod == 100 || *cod == -1) : (*cod == 0 || *cod == 100);
-      if (!ok) Find(n, "solid code " + std::to_string(*cod) + " is out of range (" + (key == u"sc" ? "-1, 0, 5 or 100)" : "0 or 100)"));
+      if (!rec::RoundSolidCode(*cod, key == u"sc")) Find(n, "solid code " + std::to_string(*cod) + " is out of range (" + (key == u"sc" ? "-1, 0, 5 or 100)" : "0 or 100)"));
       else Draws(AnswerKind::RoundSolid);
       return true;
     }
@@ -511,8 +536,8 @@ class Checker {
 
   AnswerReport& r_;
   const AnswerOptions& options_;
-  jw::TJGdata scratch_;
-  jw::TJwwReader reader_;
+  TJGdata scratch_;
+  TJwwReader reader_;
   std::u16string line_;
   int unit_ = 1;
   bool haveExchange_ = false, expectUtf8_ = false;
@@ -523,7 +548,7 @@ class Checker {
 };
 
 // Splits the bytes into lines for the checker, a block at a time, holding
-// no more of a line than kMaxLineBytes; compares them with the host's file
+// no more of a line than kMaxAnswerLineBytes; compares them with the host's file
 // on the way.
 class Stream {
  public:
@@ -608,7 +633,9 @@ class Stream {
       pending_.erase(0, pos);
       scan_ -= pos;
     }
-    if (!tooLong_ && pending_.size() > kMaxLineBytes) {
+    // scan_ bytes of the open line are read, a CR waiting for its LF not
+    // among them.
+    if (!tooLong_ && scan_ > kMaxAnswerLineBytes) {
       tooLong_ = true;
     }
     if (tooLong_) {
@@ -624,8 +651,9 @@ class Stream {
     }
   }
 
+  // One rule wherever the line starts: it is too long when its bytes are.
   void Emit(std::string_view bytes, std::string_view end) {
-    const bool tooLong = tooLong_;
+    const bool tooLong = tooLong_ || bytes.size() > kMaxAnswerLineBytes;
     tooLong_ = false;
     checker_.Line(tooLong ? std::string_view() : bytes, end, tooLong);
   }
@@ -685,31 +713,31 @@ std::string AnswerReport::Summary() const {
   return s;
 }
 
-AnswerReport ReadAnswerBytes(std::string_view bytes, const AnswerOptions& options) {
+AnswerReport ReadAnswerBytes(std::string_view bytes, const AnswerOptions& options) noexcept {
   AnswerReport report;
   try {
     auto stream = std::make_unique<Stream>(report, options);
     const std::size_t block = std::max<std::size_t>(options.blockBytes, 1);
     for (std::size_t i = 0; i < bytes.size(); i += block) stream->Feed(bytes.substr(i, block));
     stream->Finish();
-  } catch (const std::bad_alloc&) {
-    report.status = jw::ReadStatus::OutOfMemory;
+  } catch (...) {
+    report.status = ReadStatus::OutOfMemory;
   }
   return report;
 }
 
-AnswerReport ReadAnswerFile(const std::u16string& path, const AnswerOptions& options) {
+AnswerReport ReadAnswerFile(const std::u16string& path, const AnswerOptions& options) noexcept {
   AnswerReport report;
-  jw::FileReader file;
+  FileReader file;
   report.status = file.Open(path);
-  if (report.status != jw::ReadStatus::Ok) return report;
+  if (report.status != ReadStatus::Ok) return report;
   try {
     auto stream = std::make_unique<Stream>(report, options);
     std::string block(1 << 16, '\0');
     for (;;) {
       std::size_t got = 0;
-      const jw::ReadStatus st = file.Read(block.data(), block.size(), got);
-      if (st != jw::ReadStatus::Ok) {
+      const ReadStatus st = file.Read(block.data(), block.size(), got);
+      if (st != ReadStatus::Ok) {
         report.status = st;
         return report;
       }
@@ -717,10 +745,21 @@ AnswerReport ReadAnswerFile(const std::u16string& path, const AnswerOptions& opt
       stream->Feed(std::string_view(block.data(), got));
     }
     stream->Finish();
-  } catch (const std::bad_alloc&) {
-    report.status = jw::ReadStatus::OutOfMemory;
+  } catch (...) {
+    report.status = ReadStatus::OutOfMemory;
   }
   return report;
 }
 
-}  // namespace jwcx
+AnswerReport ReadAnswerOf(const TJGdata& data, const AnswerOptions& options) noexcept {
+  std::string scratch;
+  const std::string_view bytes = data.AnswerBytes(scratch);
+  if (bytes.empty()) {
+    AnswerReport report;
+    report.status = ReadStatus::OutOfMemory;
+    return report;
+  }
+  return ReadAnswerBytes(bytes, options);
+}
+
+}  // namespace jw
