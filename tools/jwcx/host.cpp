@@ -214,7 +214,14 @@ int HostCommand(const Args& args) {
     jw::TJGdata nothing;
     if (jw::TJwwReader(drawing).LoadBytes(host) != jw::ReadStatus::Ok) return OutOfMemory();
     const jw::TJGdata* overlay = report.unchanged ? &nothing : &answer;
-    if (jw::preview::WriteSvgFile(jw::Utf8ToUtf16(svg), drawing, overlay, {}) != jw::preview::SvgFileStatus::Ok) {
+    // The picture of an answer the host would not take as it is says so;
+    // the findings are in this report.
+    jw::preview::SvgOptions pictured;
+    if (!report.unchanged) {
+      pictured.answerFindings = static_cast<int64_t>(report.findings.size()) + report.moreFindings;
+      pictured.findingsHint = "the report of jwcx host";
+    }
+    if (jw::preview::WriteSvgFile(jw::Utf8ToUtf16(svg), drawing, overlay, pictured) != jw::preview::SvgFileStatus::Ok) {
       Fail("host", svg, kWriteFailure, kExitNotWritten);
       status = kExitNotWritten;
     } else {
