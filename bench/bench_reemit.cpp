@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "exchange/JwwAhead.h"
 #include "jw/JwwGaibu.h"
 #include "gen_exchange.h"
 
@@ -102,24 +101,6 @@ void BM_SendSave(benchmark::State& state) {
   std::filesystem::remove(path, ec);
 }
 
-// What the printing thread earns: the same sends with it (arg 1 = 1) and
-// without (0). Run with --benchmark_enable_random_interleaving=true and
-// repetitions, so that the two meet the same machine.
-void BM_SendPrintingAhead(benchmark::State& state) {
-  const auto g = Loaded(File(state));
-  const bool polylines = state.range(0) == 1;
-  jw::detail::aheadStartFails = state.range(1) == 0;
-  for (auto _ : state) {
-    Send(*g, polylines);
-    benchmark::DoNotOptimize(g->t_MemN);
-    state.PauseTiming();
-    g->StopJwwGaibu();
-    state.ResumeTiming();
-  }
-  jw::detail::aheadStartFails = false;
-  state.SetItemsProcessed(state.iterations() * g->EntN);
-}
-
 // Polyline-heavy stores of growing size: the time per entity should stay
 // nearly flat (S_EntAllp groups the curves once, in n log n).
 void BM_EntAllpGrowth(benchmark::State& state) {
@@ -141,10 +122,6 @@ BENCHMARK(BM_Load)->ArgName("polylines")->DenseRange(0, 1)->Unit(benchmark::kMil
 BENCHMARK(BM_Send)->ArgName("polylines")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SendAnswer)->ArgName("polylines")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SendSave)->ArgName("polylines")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SendPrintingAhead)
-    ->ArgNames({"polylines", "ahead"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntAllpGrowth)
     ->RangeMultiplier(4)
     ->Range(5000, 320000)

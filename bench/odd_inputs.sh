@@ -16,15 +16,7 @@ runs=${1:-3}
 # shellcheck source=bench/timing.sh
 source bench/timing.sh
 
-if [[ -z "${BUILD:-}" ]]; then
-  cmake --preset linux >/dev/null
-  BUILD=build/linux
-fi
-cmake --build "$BUILD" --target jwcx gen_exchange >/dev/null
-jwcx=$BUILD/tools/jwcx/jwcx
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+setup jwcx gen_exchange
 size=$((40 << 20))
 "$BUILD/bench/gen_exchange" "$work/plan.txt"
 yes $'\r' | head -c "$size" >"$work/crlf.txt" || true

@@ -19,16 +19,8 @@ runs=${1:-9}
 # shellcheck source=bench/timing.sh
 source bench/timing.sh
 
-if [[ -z "${BUILD:-}" ]]; then
-  cmake --preset linux >/dev/null
-  BUILD=build/linux
-fi
-cmake --build "$BUILD" --target jwcx gen_exchange load_floor >/dev/null
-jwcx=$BUILD/tools/jwcx/jwcx
+setup jwcx gen_exchange load_floor
 floor=$BUILD/bench/load_floor
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 "$BUILD/bench/gen_exchange" "$work/utf8.txt"
 "$BUILD/bench/gen_exchange" "$work/cp932.txt" --cp932
 "$BUILD/bench/gen_exchange" "$work/site.txt" --site --seed 7

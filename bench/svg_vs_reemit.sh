@@ -15,15 +15,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-9}
 # shellcheck source=bench/timing.sh
 source bench/timing.sh
-if [[ -z "${BUILD:-}" ]]; then
-  cmake --preset linux >/dev/null
-  BUILD=build/linux
-fi
-cmake --build "$BUILD" --target jwcx gen_exchange >/dev/null
-jwcx=$BUILD/tools/jwcx/jwcx
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+setup jwcx gen_exchange
 "$BUILD/bench/gen_exchange" "$work/plan.txt"
 "$BUILD/bench/gen_exchange" "$work/site.txt" --site --seed 7
 "$BUILD/bench/gen_exchange" "$work/texts.txt" --texts --seed 11

@@ -7,6 +7,20 @@ for tool in mawk /usr/bin/time; do
   fi
 done
 
+# setup TARGET...: builds the targets in BUILD (the linux preset's folder
+# unless BUILD names one), sets jwcx to its jwcx and work to a scratch folder
+# that goes when the script ends.
+setup() {
+  if [[ -z "${BUILD:-}" ]]; then
+    cmake --preset linux >/dev/null
+    BUILD=build/linux
+  fi
+  cmake --build "$BUILD" --target "$@" >/dev/null
+  jwcx=$BUILD/tools/jwcx/jwcx
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
+
 # run NAME COMMAND...: one timed run, appending "wall cpu peak_kb" to NAME.
 run() {
   local name=$1

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "jw/JwwGaibu.h"
-#include "exchange/JwwAhead.h"
 #include "exchange/JwwAppend.h"
 #include "exchange/JwwEntityArrays.h"
 #include "exchange/JwwStream.h"
@@ -185,13 +184,6 @@ void TJGdata::Steps::SendText(TJGdata& g, std::string_view prefix, std::u16strin
 }
 
 void TJGdata::Steps::SendNumbers(TJGdata& g, std::string_view key, std::initializer_list<double> values) {
-  if (const detail::AheadItem* a = detail::tAhead; a != nullptr && a->Matches(values)) {
-    detail::tAhead = nullptr;
-    char* p = writer::PutAscii(OpenEntry(g, key.size() + a->len), key);
-    std::memcpy(p, a->text, a->len);
-    CloseEntry(g, p + a->len);
-    return;
-  }
   char* p = Steps::OpenEntry(g, key.size() + values.size() * writer::kNumberRoom);
   p = writer::PutAscii(p, key);
   Steps::CloseEntry(g, writer::PutNumbers(p, values));

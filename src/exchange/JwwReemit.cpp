@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "jw/JwwGaibu.h"
-#include "exchange/JwwAhead.h"
 #include "exchange/JwwReemitAccess.h"
 #include "exchange/JwwWriterText.h"
 #include "jw/Platform.h"
@@ -314,37 +313,19 @@ bool TJGdata::Steps::EscapePolled(TJGdata& g) noexcept {
   }
 }
 
-namespace {
-
-// The sender's item is its own for one entry at most, and none once the
-// bulk send ends, however it ends.
-struct AheadScope {
-  AheadScope() = default;
-  AheadScope(const AheadScope&) = delete;
-  AheadScope& operator=(const AheadScope&) = delete;
-  ~AheadScope() { detail::tAhead = nullptr; }
-};
-
-}  // namespace
-
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                        int32_t a8) noexcept try {
   const TJwwOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) Steps::SendAscii(*this, "bz");
   // Only the entries the order list really holds, whatever EntN says.
   const int32_t total = EntNo.Clamp(EntN);
-  detail::NumbersAhead ahead(*this);
-  const bool printing = total >= detail::NumbersAhead::kMinEntries && ahead.Start(total, nullptr, 0);
-  const AheadScope scope;
   for (int32_t i = 0; i < total && !Failed(); ++i) {
     if (i % 100 == 0 && Steps::EscapePolled(*this)) {
       if (!Failed()) StopJwwGaibu();
       break;
     }
-    if (printing) detail::tAhead = ahead.At(i);
     TJwwReemitAccess::Dispatch(*this, EntNo[i], o);
   }
-  detail::tAhead = nullptr;
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
 } catch (...) {
@@ -383,16 +364,11 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   } catch (...) {
     // It grows as it goes.
   }
-  const AheadScope scope;
-  detail::NumbersAhead ahead(*this);
-  bool printing = total >= detail::NumbersAhead::kMinEntries && ahead.Start(total, nullptr, 0);
-
   for (int32_t i = 0; i < total && !Failed(); ++i) {
     if (i % 100 == 0 && Steps::EscapePolled(*this)) {
       aborted = true;
       break;
     }
-    if (printing) detail::tAhead = ahead.At(i);
     const TJwwEntNo& en = EntNo[i];
     if (en.yn == kEntLine) {
       if (!EntLine.Valid(en.no)) continue;
@@ -412,12 +388,6 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     // Files number their curves in file order, so this is usually sorted already.
     if (!std::is_sorted(curves.begin(), curves.end())) std::sort(curves.begin(), curves.end());
     const size_t m = curves.size();
-    // The curve lines' numbers, printed ahead in the order they go.
-    ahead.Stop();
-    detail::tAhead = nullptr;
-    detail::NumbersAhead curveAhead(*this);
-    printing = m >= static_cast<size_t>(detail::NumbersAhead::kMinEntries) &&
-               curveAhead.Start(static_cast<int32_t>(m), &curves[0].pos, sizeof(CurveLine));
     size_t p = 0;
     // 64-bit so that a curve number of INT32_MAX still ends the loop.
     for (int64_t j = 1; j <= n; ++j) {
@@ -430,13 +400,11 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
         const bool more = p + 1 < m && curves[p + 1].crv == j;
         // The last line of its curve looks past the end of the list.
         const int32_t pos = more ? curves[p + 1].pos - 1 : total;
-        if (printing) detail::tAhead = curveAhead.At(static_cast<int32_t>(p));
         TJwwReemitAccess::SendEntLineP(*this, EntNo[curves[p].pos].no, pos, crv, o);
       }
     }
   }
 
-  detail::tAhead = nullptr;
   if (aborted && !Failed()) StopJwwGaibu();
   S_LGrp(CurLGrp);
   S_Lay(CurLay);

@@ -60,6 +60,22 @@ class AtomicFileWriter {
   std::unique_ptr<Impl> impl_;
 };
 
+// What an interrupted process removes before it ends: the temporary file of
+// every replacement under way, so that the target stays as it was, and the
+// bytes of every file being rewritten in place, which is left empty rather
+// than half-written. Safe in a signal handler and on any thread; the writers
+// concerned then fail at Commit.
+void RemoveUnfinishedFiles() noexcept;
+// From now on SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl+C, Ctrl+Break and
+// the console closing) call RemoveUnfinishedFiles, then end the process as
+// they would have. A signal ignored until now stays ignored.
+void RemoveUnfinishedFilesOnInterrupt() noexcept;
+
+// Test seam: whether a replacement on Linux may write a temporary file that
+// has no name until Commit (O_TMPFILE; true by default), or must always
+// name it from the start, as where the file system has no such files.
+void UseUnnamedTemporaryFiles(bool use) noexcept;
+
 // When set, WriteFileAtomic calls the hook with the temporary file's name
 // once that holds every byte, just before it replaces the target: a crash
 // between the two can be staged there.

@@ -1,14 +1,12 @@
 // The streamed answer (StreamTempFile, then SaveTempFile) against the answer
-// held whole in memory, and a bulk send whose numbers a second thread prints
-// against one that prints them all itself: the same bytes for large
-// generated stores of every kind, both encodings, the overrides, an Escape
-// abort at several points, and text heads at the hand-off.
+// held whole in memory: the same bytes for large generated stores of every
+// kind, both encodings, the overrides, an Escape abort at several points,
+// and text heads at the hand-off.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "exchange/JwwAhead.h"
 #include "gen_exchange.h"
 #include "jw/JwwGaibu.h"
 #include "jw/Utf.h"
@@ -25,17 +23,13 @@ using Fill = std::function<void(TJGdata&)>;
 
 std::u16string Path(const std::filesystem::path& p) { return jwtest::U16(p); }
 
-// The answer as SaveTempFile writes it from memory, as it writes it
-// streamed, and from memory with every number printed by the sending thread
-// (no printing thread); escapeAt as EscapeKey takes it. printedAhead: chunks
-// the printing threads printed in the first two.
+// The answer as SaveTempFile writes it from memory, and as it writes it
+// streamed; escapeAt as EscapeKey takes it.
 struct Answers {
-  std::string held, streamed, oneThread;
-  int64_t printedAhead = 0;
+  std::string held, streamed;
 };
 Answers BothWays(const jwtest::ScratchDir& dir, const Fill& fill, int escapeAt = 0) {
   Answers a;
-  const int64_t before = jw::detail::aheadChunks;
   {
     TJGdata g;
     EscapeKey key(escapeAt);
@@ -52,17 +46,7 @@ Answers BothWays(const jwtest::ScratchDir& dir, const Fill& fill, int escapeAt =
     EXPECT_TRUE(g.SaveTempFile(out));
     a.streamed = jwtest::ReadBytes(dir / "streamed.txt");
   }
-  a.printedAhead = jw::detail::aheadChunks - before;
-  {
-    TJGdata g;
-    EscapeKey key(escapeAt);
-    jw::detail::aheadStartFails = true;
-    fill(g);
-    jw::detail::aheadStartFails = false;
-    EXPECT_TRUE(g.SaveTempFile(Path(dir / "one.txt")));
-    a.oneThread = jwtest::ReadBytes(dir / "one.txt");
-  }
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"held.txt", "one.txt", "streamed.txt"}))
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"held.txt", "streamed.txt"}))
       << "a temporary file was left";
   return a;
 }
@@ -104,15 +88,8 @@ TEST(StreamedAnswer, SameBytesAsTheAnswerHeldWholeAndPrintedOnOneThread) {
         g.S_EntAll(o.lgrp, o.lay, o.col, o.ltp, o.wid, o.tcol, o.mbs, o.scol);
     });
     ASSERT_GT(a.held.size(), 2u << 20) << c.name << ": too small to be handed off";
-    if (jw::detail::kPrintsAhead) {
-      EXPECT_GT(a.printedAhead, 0) << c.name << ": no number was printed ahead";
-    } else {
-      EXPECT_EQ(a.printedAhead, 0) << c.name;
-    }
     EXPECT_TRUE(a.held == a.streamed) << c.name << ": " << a.held.size() << " bytes held, " << a.streamed.size()
                                       << " streamed";
-    EXPECT_TRUE(a.held == a.oneThread) << c.name << ": " << a.held.size() << " bytes with numbers printed ahead, "
-                                       << a.oneThread.size() << " printed by the sender alone";
   }
 }
 
@@ -134,7 +111,6 @@ TEST(StreamedAnswer, AnEscapeAbortDiscardsWhatWasHandedOff) {
           at);
       EXPECT_LT(a.held.size(), 64u) << "escape at poll " << at << ": the abort left the answer's closing lines only";
       EXPECT_EQ(a.held, a.streamed) << "escape at poll " << at << (polylines ? " (S_EntAllp)" : " (S_EntAll)");
-      EXPECT_EQ(a.held, a.oneThread) << "escape at poll " << at << (polylines ? " (S_EntAllp)" : " (S_EntAll)");
     }
   }
 }
@@ -188,7 +164,6 @@ TEST(StreamedAnswer, ATextHeadJoinsItsTextAcrossTheHandOff) {
         c.fill(g);
       });
       EXPECT_EQ(a.held, a.streamed) << c.name << (ansi ? " (ANSI)" : " (UTF-8)");
-      EXPECT_EQ(a.held, a.oneThread) << c.name << (ansi ? " (ANSI)" : " (UTF-8)");
     }
   }
   // The held answer shows the joining itself.

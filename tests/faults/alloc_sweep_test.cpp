@@ -480,8 +480,7 @@ TEST(AllocSweepReader, SplitsOrReportsOutOfMemory) {
 
 namespace {
 
-// A store large enough for a bulk send to print its numbers on a second
-// thread: every kind that thread prints, and a text among them.
+// A large store, every kind of number-only record among it, and a text.
 void LargeStore(TJGdata& g) {
   for (int i = 0; i < 3000; ++i) {
     const double d = i * 0.25;
@@ -498,9 +497,9 @@ void LargeStore(TJGdata& g) {
   }
 }
 
-// Out of memory in a bulk send that prints ahead: the object fails, or the
-// answer is exactly the one of a run without faults.
-TEST(AllocSweepAhead, ABulkSendThatPrintsAheadFailsWholeOrSendsTheSameBytes) {
+// Out of memory in a large bulk send: the object fails, or the answer is
+// exactly the one of a run without faults.
+TEST(AllocSweepBulk, ALargeBulkSendFailsWholeOrSendsTheSameBytes) {
   for (const bool polylines : {false, true}) {
     const auto send = [&](TJGdata& g) {
       polylines ? g.S_EntAllp(-1, -1, 5, -1, -1, -1, -1, 0) : g.S_EntAll(-1, -1, 5, -1, -1, -1, -1, 0);

@@ -3,7 +3,9 @@
 // exchange file beside it, then reads its answer through the answer reader.
 // Nothing in that folder is lost: a JWC_TEMP.TXT already there is moved aside
 // under a name of its own and put back whatever happens.
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,21 +34,31 @@ const char kHelp[] =
     "\n"
     "Runs an external command the way the host runs one, so that it can be\n"
     "tried without the host:\n"
-    "  1. EXCHANGE's bytes are written as JWC_TEMP.TXT into COMMAND's folder; a\n"
+    "  1. One run per folder: where another jwcx host runs a command in\n"
+    "     COMMAND's folder, this one refuses at once and touches nothing.\n"
+    "  2. EXCHANGE's bytes are written as JWC_TEMP.TXT into COMMAND's folder; a\n"
     "     JWC_TEMP.TXT already there is first moved aside (to\n"
-    "     JWC_TEMP.TXT.jwcx-host-aside, or with -1, -2 ... after it when that is\n"
-    "     taken: never over another file) and put back at the end, whatever\n"
+    "     JWC_TEMP.TXT.jwcx-host-aside) and put back at the end, whatever\n"
     "     happens: the command crashing, the timeout, Ctrl+C or a termination\n"
-    "     signal. Only a kill that cannot be caught leaves it under that name.\n"
-    "  2. COMMAND runs in its folder with ARGS and nothing else (a .exe runs\n"
-    "     under wine on Linux, when wine is installed), and is waited for.\n"
-    "  3. The file is read back as jwcx check reads an answer, and reported:\n"
-    "       exit:    the command's exit status, or how it was ended\n"
-    "       answer:  changed, or unchanged (no change: the user cancelled), or\n"
-    "                missing\n"
+    "     signal. Only a kill that cannot be caught leaves it under that name;\n"
+    "     the next run then names it and refuses until it is put back.\n"
+    "  3. COMMAND runs in its folder with ARGS and nothing else, and is waited\n"
+    "     for. A .exe runs under Wine in the host's code page, 932 (the locale\n"
+    "     ja_JP.UTF-8, whatever LANG says; it must be installed), without\n"
+    "     Wine's debugger. What the command leaves running is ended: at once in\n"
+    "     its process group, after a grace of a second outside it; Wine's own\n"
+    "     server and system processes are left to end by themselves.\n"
+    "  4. The file is read back as jwcx check reads an answer, and reported:\n"
+    "       exit:       the command's exit status, or how it was ended: a signal,\n"
+    "                   a Windows exception by name and code, the timeout\n"
+    "       code page:  for a .exe, the one it ran in\n"
+    "       left running: how many processes it left that jwcx host ended\n"
+    "       answer:     changed; unchanged (no change: the user cancelled),\n"
+    "                   said only after exit status 0, else just unchanged;\n"
+    "                   or missing\n"
     "       then check's findings, one ANSWER:LINE: reason each, and\n"
     "       summary: what the answer adds, by kind, and on which layers\n"
-    "  4. The answer is removed, unless --keep is given.\n"
+    "  5. The answer is removed, unless --keep is given.\n"
     "\n"
     "Options:\n"
     "  --svg OUT.svg   draw EXCHANGE with the answer on top (as jwcx svg)\n"
@@ -55,12 +67,29 @@ const char kHelp[] =
     "  --keep          keep the answer: as JWC_TEMP.TXT when nothing was moved\n"
     "                  aside, else beside it under the name the report gives\n"
     "\n"
-    "Exit status: 0 the command ended normally and its answer reads cleanly,\n"
-    "1 check found something in the answer, 2 wrong usage or a file or command\n"
-    "that cannot be read or started, 3 the picture (or the folder's file) could\n"
-    "not be written, 4 the command failed, crashed, or was ended.\n";
+    "Exit status (the first that applies):\n"
+    "  2  wrong usage; EXCHANGE or COMMAND cannot be read or started; another\n"
+    "     run holds the folder; the folder's own file is still aside from a\n"
+    "     killed run; a .exe without Wine or the host's locale\n"
+    "  3  the picture, or the folder's own file, could not be written\n"
+    "  4  the command failed (exit status not 0), crashed (a signal, a Windows\n"
+    "     exception), was ended by the timeout or a signal, or how it ended\n"
+    "     cannot be known\n"
+    "  5  the command ended with status 0 but left no answer: JWC_TEMP.TXT is\n"
+    "     gone, or is no file that can be read\n"
+    "  1  check found something in the answer\n"
+    "  0  the command ended with status 0 and its answer reads cleanly\n";
 
 int Usage(const std::string& why) { return Fail("host", "", why, kExitRefused, std::string("\n") + kHelp); }
+
+// "0xC0000005", as Windows codes are written.
+std::string Hex(std::uint32_t code) {
+  char buf[16];
+  const auto r = std::to_chars(buf, buf + sizeof buf, code, 16);
+  std::string text(buf, r.ptr);
+  for (char& c : text) c = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+  return "0x" + std::string(8 - std::min<std::size_t>(text.size(), 8), '0') + text;
+}
 
 std::string Seconds(double s) {
   char buf[32];
@@ -116,9 +145,12 @@ int HostCommand(const Args& args) {
   std::string why;
   if (!PrepareRun(command, run, why)) return Fail("host", command[0], why, kExitRefused);
   const std::string answerPath = run.folder + "/JWC_TEMP.TXT";
+  FolderLock lock;
+  if (!lock.Take(run.folder, why)) return Fail("host", run.folder, why, kExitRefused);
 
   // From here on the folder's own file is away: every path puts it back.
   TempFileGuard guard(answerPath);
+  if (guard.LeftAside(why)) return Fail("host", answerPath, why, kExitRefused);
   if (!guard.MoveAside(why)) return Fail("host", answerPath, why, kExitNotWritten);
   if (!jw::WriteFileAtomic(jw::Utf8ToUtf16(answerPath), host)) {
     const std::string restored = guard.Restore();
@@ -144,19 +176,30 @@ int HostCommand(const Args& args) {
     out += "exit: ended by jwcx host on a signal (" + result.signalName + ")\n";
   } else if (result.timedOut) {
     out += "exit: ended after the timeout of " + Seconds(timeout) + " s\n";
+  } else if (!result.endUnknown.empty()) {
+    out += "exit: unknown: " + result.endUnknown + "\n";
   } else if (result.signal != 0) {
     out += "exit: crashed, killed by signal " + std::to_string(result.signal) + " (" + result.signalName + ")\n";
+  } else if (result.exception != 0) {
+    out += "exit: crashed on a Windows exception: " + result.exceptionName + " (" + Hex(result.exception) + ")\n";
   } else {
-    out += "exit: status " + std::to_string(result.status) + "\n";
+    out += "exit: status " + std::to_string(result.status);
+    if (!result.uncaughtCxx.empty()) out += " (aborted on an uncaught C++ exception: " + result.uncaughtCxx + ")";
+    out += "\n";
   }
-  const bool commandFailed = !result.startFailure.empty() || result.interrupted || result.timedOut || result.signal != 0 ||
-                             result.status != 0;
+  const bool commandFailed = !result.EndedNormally() || result.status != 0;
+  if (run.windows && result.startFailure.empty())
+    out += "code page: " + std::to_string(kHostCodePage) + " (Wine in " + kHostLocale + ")\n";
+  if (result.leftRunning > 0)
+    out += "left running: " + std::to_string(result.leftRunning) + " process" + (result.leftRunning == 1 ? "" : "es") +
+           " the command started, ended by jwcx host\n";
   if (result.startFailure.empty()) {
     if (!present) {
       out += std::string("answer: missing (") + ReadFailure(report.status) +
              "): the host would find no answer\n";
     } else if (report.unchanged) {
-      out += "answer: unchanged (no change: the user cancelled)\n";
+      // Only a command that ended well may be taken to have been cancelled.
+      out += commandFailed ? "answer: unchanged\n" : "answer: unchanged (no change: the user cancelled)\n";
     } else {
       out += "answer: changed\n";
       for (const jw::AnswerFinding& f : report.findings)
@@ -171,7 +214,14 @@ int HostCommand(const Args& args) {
     jw::TJGdata nothing;
     if (jw::TJwwReader(drawing).LoadBytes(host) != jw::ReadStatus::Ok) return OutOfMemory();
     const jw::TJGdata* overlay = report.unchanged ? &nothing : &answer;
-    if (jw::preview::WriteSvgFile(jw::Utf8ToUtf16(svg), drawing, overlay, {}) != jw::preview::SvgFileStatus::Ok) {
+    // The picture of an answer the host would not take as it is says so;
+    // the findings are in this report.
+    jw::preview::SvgOptions pictured;
+    if (!report.unchanged) {
+      pictured.answerFindings = static_cast<int64_t>(report.findings.size()) + report.moreFindings;
+      pictured.findingsHint = "the report of jwcx host";
+    }
+    if (jw::preview::WriteSvgFile(jw::Utf8ToUtf16(svg), drawing, overlay, pictured) != jw::preview::SvgFileStatus::Ok) {
       Fail("host", svg, kWriteFailure, kExitNotWritten);
       status = kExitNotWritten;
     } else {
@@ -206,7 +256,8 @@ int HostCommand(const Args& args) {
     return Fail("host", "<stdout>", kWriteFailure, kExitNotWritten);
   if (status != kExitDone) return status;
   if (commandFailed) return kExitCommandFailed;
-  if (present && !report.unchanged && !report.findings.empty()) return kExitFound;
+  if (!present) return kExitNoAnswer;
+  if (!report.unchanged && !report.findings.empty()) return kExitFound;
   return kExitDone;
 }
 #endif

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jwcx.h"
+#include "platform/AtomicFileWriter.h"
 #include "report.h"
 #include "jw/Platform.h"
 #include "jw/Utf.h"
@@ -65,6 +66,7 @@ int wmain(int argc, wchar_t** argv) {
   for (std::size_t n = 0; argc > 1 && argv[1][n] != L'\0' && n + 1 < sizeof name; ++n)
     name[n] = argv[1][n] > L' ' && argv[1][n] < 127 ? static_cast<char>(argv[1][n]) : '?';
   jwcx::StartRun(name);
+  jw::RemoveUnfinishedFilesOnInterrupt();
   try {
     jwcx::Args all;
     for (int i = 1; i < argc; ++i)
@@ -73,6 +75,9 @@ int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
   jwcx::StartRun(argc > 1 ? argv[1] : "");
+  // Ctrl+C and the termination signals leave no temporary file beside an
+  // output; the old file stays as it was.
+  jw::RemoveUnfinishedFilesOnInterrupt();
   try {
     return Main(jwcx::Args(argv + 1, argv + argc));
 #endif

@@ -53,8 +53,9 @@ const char kHelp[] =
     "  --help       this text\n"
     "\n"
     "A value of -1 keeps the stored value, as when the option is not given.\n"
-    "The Escape key does not stop this command; Ctrl+C does, before anything is\n"
-    "written. On a terminal, files of more than 100,000 entities show progress.\n"
+    "The Escape key does not stop this command; Ctrl+C does, as SIGTERM and\n"
+    "SIGHUP do: ANSWER is then left as it was, with no temporary file beside it.\n"
+    "On a terminal, files of more than 100,000 entities show progress.\n"
     "\n"
     "Exit status: 0 written; 2 wrong usage, EXCHANGE missing or unreadable, or\n"
     "out of memory (nothing is written); 3 ANSWER could not be written.\n";

@@ -20,6 +20,7 @@ constexpr int kExitFound = 1;       // lint, check: something was reported
 constexpr int kExitRefused = 2;     // wrong usage, a wrong script, an input not read, out of memory
 constexpr int kExitNotWritten = 3;  // an output could not be written
 constexpr int kExitCommandFailed = 4;  // host: the command it ran failed or was ended
+constexpr int kExitNoAnswer = 5;       // host: the command ended well but left no answer
 struct ExitStatusRow {
   int status;
   const char* meaning;
@@ -32,7 +33,9 @@ inline constexpr ExitStatusRow kExitStatuses[] = {
     {kExitNotWritten, "an output could not be written, or was cut short (out of memory once output\n"
                       "     had begun; run: also a file a script reads or writes)"},
     {kExitCommandFailed, "host: the command failed (a status other than 0), crashed, or was ended by\n"
-                         "     the timeout or a signal"},
+                         "     the timeout or a signal, or how it ended cannot be known"},
+    {kExitNoAnswer, "host: the command ended with status 0 but left no answer to read (it deleted\n"
+                    "     JWC_TEMP.TXT, or put something else in its place)"},
 };
 // The table as --help prints it.
 std::string ExitStatusHelp();

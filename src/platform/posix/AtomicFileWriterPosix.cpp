@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "platform/IoFaults.h"
@@ -25,6 +27,9 @@ struct AtomicFileWriter::Impl {
   bool ownsFd = true;   // false for the process's own descriptor
   bool failed = false;
   bool exists = false;  // the target was there: a refused rename falls back to rewriting it
+  bool unnamed = false;  // the temporary file has no name until Commit links it
+  std::string linkFrom;  // then its FdPath
+  int slot = -1;         // its entry among the unfinished files, or -1
   mode_t permissions = 0;  // the replaced file's, given to the temporary file
   off_t written = 0, syncStarted = 0;  // bytes written, and those sent on their way to the disk
   std::string target, tmp;
@@ -35,6 +40,63 @@ namespace {
 
 using posix::FromNative;
 using posix::ToNativePath;
+
+// The unfinished files, for an interrupted process to clean up from a
+// signal handler: fixed slots, their text copied in, claimed and released
+// by compare-and-swap so that a handler on any thread only ever reads a
+// slot nobody changes meanwhile.
+enum SlotState : int { kFree, kFilling, kArmed, kCleaning, kCleaned };
+struct UnfinishedSlot {
+  std::atomic<int> state{kFree};
+  int fd = -1;           // a file rewritten in place: emptied
+  char path[PATH_MAX];   // a temporary file: removed
+};
+UnfinishedSlot gUnfinished[16];
+std::atomic<bool> gUnnamed{true};
+
+// -1 when every slot is taken or the name does not fit: the file then only
+// goes the ordinary way.
+int ArmSlot(const char* path, int fd) noexcept {
+  const std::size_t n = path != nullptr ? std::strlen(path) : 0;
+  if (n >= PATH_MAX) return -1;
+  for (int i = 0; i < static_cast<int>(std::size(gUnfinished)); ++i) {
+    UnfinishedSlot& s = gUnfinished[i];
+    int expected = kFree;
+    if (!s.state.compare_exchange_strong(expected, kFilling)) continue;
+    s.fd = fd;
+    if (path != nullptr) std::memcpy(s.path, path, n);
+    s.path[n] = '\0';
+    s.state.store(kArmed);
+    return i;
+  }
+  return -1;
+}
+
+void ReleaseSlot(int& slot) noexcept {
+  if (slot < 0) return;
+  UnfinishedSlot& s = gUnfinished[slot];
+  slot = -1;
+  for (;;) {
+    int st = s.state.load();
+    // A handler cleaning it ends the process right after.
+    if (st == kCleaning) {
+      const timespec pause{0, 1000000};
+      ::nanosleep(&pause, nullptr);
+      continue;
+    }
+    if (s.state.compare_exchange_strong(st, kFree)) return;
+  }
+}
+
+extern "C" void RemoveThenEnd(int sig) {
+  RemoveUnfinishedFiles();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  ::sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  // Delivered once the handler returns: the process ends as the signal ends it.
+  ::raise(sig);
+}
 
 std::string FolderOf(const std::string& target) {
   const auto slash = target.rfind('/');
@@ -116,22 +178,70 @@ int OwnDescriptor(std::string_view path) {
   return -1;
 }
 
+// A name for a temporary file beside the target, into tmp.
+void TempName(const std::string& target, std::string& tmp) {
+  static std::atomic<unsigned> counter{0};
+  char num[48];
+  char* e = std::to_chars(num, num + 20, static_cast<long>(::getpid())).ptr;
+  *e++ = '.';
+  e = std::to_chars(e, num + sizeof num, counter.fetch_add(1)).ptr;
+  tmp.assign(target, 0, target.rfind('/') + 1);  // npos + 1: no folder
+  tmp.append(".jwtmp.").append(num, e);
+}
+
 // A new, empty file beside the target; its name is returned in tmp. On
 // failure errno tells why.
 int CreateTempBeside(const std::string& target, std::string& tmp) {
-  static std::atomic<unsigned> counter{0};
-  const std::string dir = FolderOf(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char num[48];
-    char* e = std::to_chars(num, num + 20, static_cast<long>(::getpid())).ptr;
-    *e++ = '.';
-    e = std::to_chars(e, num + sizeof num, counter.fetch_add(1)).ptr;
-    tmp = dir + ".jwtmp." + std::string(num, e);
+    TempName(target, tmp);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// "/proc/self/fd/N": how an unnamed file is linked without privileges.
+std::string FdPath(int fd) {
+  char num[16];
+  return std::string("/proc/self/fd/") + std::string(num, std::to_chars(num, num + sizeof num, fd).ptr);
+}
+
+// A file without a name in the target's folder (O_TMPFILE): a process
+// killed at any moment leaves nothing of it. -1 where the file system or
+// the kernel has none, or it could not be linked later (no /proc).
+int CreateUnnamedBeside(const std::string& target) {
+#ifdef O_TMPFILE
+  if (!gUnnamed.load()) return -1;
+  const std::string dir = FolderOf(target);
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::stat(FdPath(fd).c_str(), &st) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+#else
+  (void)target;
+  return -1;
+#endif
+}
+
+// Gives the unnamed file (from, its FdPath) a free name beside the target,
+// into tmp; listed among the unfinished files first, so that an
+// interruption removes it. Allocates nothing when tmp has room for a name.
+bool LinkUnnamed(const std::string& from, const std::string& target, std::string& tmp, int& slot) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    TempName(target, tmp);
+    slot = ArmSlot(tmp.c_str(), -1);
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    const int err = errno;
+    ReleaseSlot(slot);
+    if (err != EEXIST) break;
+  }
+  tmp.clear();
+  return false;
 }
 
 // Best effort, after the target was replaced: nothing here may turn that
@@ -239,8 +349,19 @@ bool AtomicFileWriter::Open(const std::u16string& path, bool replaceOnly) {
     }
     if (w.exists && ReadOnly(st, w.target)) return false;
     // Everything is allocated before the temporary file exists: running out
-    // of memory can then never leave it behind.
-    w.fd = CreateTempBeside(w.target, w.tmp);
+    // of memory can then never leave it behind. An unnamed one gets its name
+    // at Commit, into room made for it here.
+    w.unnamed = false;
+    w.tmp.reserve(w.target.size() + 64);
+    w.linkFrom.reserve(32);
+    w.fd = CreateUnnamedBeside(w.target);
+    if (w.fd >= 0) {
+      w.unnamed = true;
+      w.linkFrom = FdPath(w.fd);
+    } else {
+      w.fd = CreateTempBeside(w.target, w.tmp);
+      if (w.fd >= 0) w.slot = ArmSlot(w.tmp.c_str(), -1);
+    }
     if (w.fd >= 0) {
       w.mode = Mode::Replace;
       w.permissions = st.st_mode & 07777;
@@ -253,6 +374,7 @@ bool AtomicFileWriter::Open(const std::u16string& path, bool replaceOnly) {
     if (replaceOnly || !w.exists || !IsRefusal(why)) return false;
     w.fd = OpenInPlace(w.target);
     if (w.fd < 0) return false;
+    w.slot = ArmSlot(nullptr, w.fd);
     w.mode = Mode::InPlace;
     return true;
   } catch (...) {
@@ -304,9 +426,12 @@ bool AtomicFileWriter::Commit() {
     // A reader must never take part of the text for the whole.
     if (!ok) (void)::ftruncate(w.fd, 0);
   }
+  if (ok && w.mode == Mode::Replace && w.unnamed) ok = LinkUnnamed(w.linkFrom, w.target, w.tmp, w.slot);
+  // A file rewritten in place is finished with before its descriptor closes.
+  if (w.mode == Mode::InPlace) ReleaseSlot(w.slot);
   if (w.ownsFd && ::close(w.fd) != 0) ok = false;
   w.fd = -1;
-  if (w.mode == Mode::Replace) {
+  if (w.mode == Mode::Replace && !w.tmp.empty()) {
     try {
       if (ok && w.hook) w.hook(FromNative(w.tmp));
     } catch (...) {
@@ -322,9 +447,9 @@ bool AtomicFileWriter::Commit() {
       // (the sticky bit) refuses the rename: rewrite the file instead.
       if (refused && w.exists) ok = CopyInPlace(w.tmp, w.target);
       ::unlink(w.tmp.c_str());
-    } else {
-      SyncFolderOf(w.target);
     }
+    ReleaseSlot(w.slot);
+    if (ok) SyncFolderOf(w.target);
   }
   w.mode = Mode::Closed;
   return ok;
@@ -336,10 +461,37 @@ void AtomicFileWriter::Abandon() {
   // Rewritten in place, the file is left empty rather than holding part of
   // the bytes; a target written directly keeps what it got.
   if (w.mode == Mode::InPlace) (void)::ftruncate(w.fd, 0);
+  if (w.mode == Mode::InPlace) ReleaseSlot(w.slot);
   if (w.fd >= 0 && w.ownsFd) ::close(w.fd);
   w.fd = -1;
-  if (w.mode == Mode::Replace) ::unlink(w.tmp.c_str());
+  // An unnamed file goes with its descriptor.
+  if (w.mode == Mode::Replace && !w.tmp.empty()) ::unlink(w.tmp.c_str());
+  ReleaseSlot(w.slot);
   w.mode = Mode::Closed;
 }
+
+void RemoveUnfinishedFiles() noexcept {
+  for (UnfinishedSlot& s : gUnfinished) {
+    int expected = kArmed;
+    if (!s.state.compare_exchange_strong(expected, kCleaning)) continue;
+    if (s.fd >= 0) (void)::ftruncate(s.fd, 0);
+    if (s.path[0] != '\0') ::unlink(s.path);
+    s.state.store(kCleaned);
+  }
+}
+
+void RemoveUnfinishedFilesOnInterrupt() noexcept {
+  struct sigaction sa {};
+  sa.sa_handler = RemoveThenEnd;
+  ::sigemptyset(&sa.sa_mask);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    // A signal ignored from the start (a background job's SIGINT) stays so.
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &sa, nullptr);
+  }
+}
+
+void UseUnnamedTemporaryFiles(bool use) noexcept { gUnnamed.store(use); }
 
 }  // namespace jw

@@ -16,6 +16,7 @@ struct AtomicFileWriter::Impl {
   HANDLE h = INVALID_HANDLE_VALUE;
   bool failed = false;
   bool exists = false;  // the target was there: a refused rename falls back to rewriting it
+  int slot = -1;        // its entry among the unfinished files, or -1
   std::u16string target, tmp;
   std::function<void(const std::u16string&)> hook;
 };
@@ -23,6 +24,66 @@ struct AtomicFileWriter::Impl {
 namespace {
 
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+// The unfinished files, for a console control handler, which runs on a
+// thread of its own: fixed slots, their text copied in, claimed and
+// released by compare-and-swap so that it only ever reads a slot nobody
+// changes meanwhile.
+enum SlotState : int { kFree, kFilling, kArmed, kCleaning, kCleaned };
+struct UnfinishedSlot {
+  std::atomic<int> state{kFree};
+  HANDLE h = INVALID_HANDLE_VALUE;  // a file rewritten in place: emptied
+  wchar_t path[1024];               // a temporary file: deleted
+};
+UnfinishedSlot gUnfinished[16];
+
+// -1 when every slot is taken or the name does not fit: the file then only
+// goes the ordinary way.
+int ArmSlot(const std::u16string* path, HANDLE h) noexcept {
+  const std::size_t n = path != nullptr ? path->size() : 0;
+  if (n >= std::size(UnfinishedSlot{}.path)) return -1;
+  for (int i = 0; i < static_cast<int>(std::size(gUnfinished)); ++i) {
+    UnfinishedSlot& s = gUnfinished[i];
+    int expected = kFree;
+    if (!s.state.compare_exchange_strong(expected, kFilling)) continue;
+    s.h = h;
+    for (std::size_t k = 0; k < n; ++k) s.path[k] = static_cast<wchar_t>((*path)[k]);
+    s.path[n] = L'\0';
+    s.state.store(kArmed);
+    return i;
+  }
+  return -1;
+}
+
+void ReleaseSlot(int& slot) noexcept {
+  if (slot < 0) return;
+  UnfinishedSlot& s = gUnfinished[slot];
+  slot = -1;
+  for (;;) {
+    int st = s.state.load();
+    // The handler cleaning it ends the process right after.
+    if (st == kCleaning) {
+      ::Sleep(1);
+      continue;
+    }
+    if (s.state.compare_exchange_strong(st, kFree)) return;
+  }
+}
+
+BOOL WINAPI RemoveThenEnd(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      RemoveUnfinishedFiles();
+      break;
+    default:
+      break;
+  }
+  return FALSE;  // the next handler, in the end the default one, ends the process
+}
 
 // The folder part of a path, separator included ("" for a bare name).
 std::u16string FolderPrefix(const std::u16string& path) {
@@ -44,7 +105,9 @@ HANDLE CreateTempBeside(const std::u16string& target, std::u16string& tmp, DWORD
     tmp = dir + u"~jwtmp.";
     for (const char* c = num; c < e; ++c) tmp += static_cast<char16_t>(*c);
     tmp += u".tmp";
-    HANDLE h = ::CreateFileW(Wide(tmp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deletion only: an interruption can then delete it while it is open.
+    HANDLE h = ::CreateFileW(Wide(tmp), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
     why = ::GetLastError();
     if (why != ERROR_FILE_EXISTS && why != ERROR_ALREADY_EXISTS) break;
@@ -162,6 +225,7 @@ bool AtomicFileWriter::Open(const std::u16string& path, bool replaceOnly) {
     DWORD why = 0;
     w.h = CreateTempBeside(path, w.tmp, why);
     if (w.h != INVALID_HANDLE_VALUE) {
+      w.slot = ArmSlot(&w.tmp, INVALID_HANDLE_VALUE);
       w.mode = Mode::Replace;
       return true;
     }
@@ -170,6 +234,7 @@ bool AtomicFileWriter::Open(const std::u16string& path, bool replaceOnly) {
     if (replaceOnly || !w.exists || why != ERROR_ACCESS_DENIED) return false;
     w.h = OpenInPlace(path);
     if (w.h == INVALID_HANDLE_VALUE) return false;
+    w.slot = ArmSlot(nullptr, w.h);
     w.mode = Mode::InPlace;
     return true;
   } catch (...) {
@@ -197,6 +262,8 @@ bool AtomicFileWriter::Commit() {
   if (w.mode != Mode::Direct) ok = ::FlushFileBuffers(w.h) != 0;
   // A reader must never take part of the text for the whole.
   if (!ok && w.mode == Mode::InPlace) Empty(w.h);
+  // A file rewritten in place is finished with before its handle closes.
+  if (w.mode == Mode::InPlace) ReleaseSlot(w.slot);
   if (!::CloseHandle(w.h)) ok = false;
   w.h = INVALID_HANDLE_VALUE;
   if (w.mode == Mode::Replace) {
@@ -214,6 +281,7 @@ bool AtomicFileWriter::Commit() {
       if (refused && w.exists) ok = CopyInPlace(w.tmp, w.target);
       ::DeleteFileW(Wide(w.tmp));
     }
+    ReleaseSlot(w.slot);
   }
   w.mode = Mode::Closed;
   return ok;
@@ -226,11 +294,29 @@ void AtomicFileWriter::Abandon() {
     // Rewritten in place, the file is left empty rather than holding part
     // of the bytes; a target written directly keeps what it got.
     if (w.mode == Mode::InPlace) Empty(w.h);
+    if (w.mode == Mode::InPlace) ReleaseSlot(w.slot);
     ::CloseHandle(w.h);
   }
   w.h = INVALID_HANDLE_VALUE;
   if (w.mode == Mode::Replace) ::DeleteFileW(Wide(w.tmp));
+  ReleaseSlot(w.slot);
   w.mode = Mode::Closed;
 }
+
+void RemoveUnfinishedFiles() noexcept {
+  for (UnfinishedSlot& s : gUnfinished) {
+    int expected = kArmed;
+    if (!s.state.compare_exchange_strong(expected, kCleaning)) continue;
+    if (s.h != INVALID_HANDLE_VALUE) Empty(s.h);
+    // Open or not: an open one goes when its handle closes, with the process.
+    if (s.path[0] != L'\0') ::DeleteFileW(s.path);
+    s.state.store(kCleaned);
+  }
+}
+
+void RemoveUnfinishedFilesOnInterrupt() noexcept { ::SetConsoleCtrlHandler(RemoveThenEnd, TRUE); }
+
+// Windows has no unnamed files: every temporary file is named.
+void UseUnnamedTemporaryFiles(bool) noexcept {}
 
 }  // namespace jw

@@ -10,6 +10,16 @@
 #   hang       a command that never ends: the timeout ends it and all it started
 #   signal     SIGINT and SIGTERM to jwcx host while the command runs
 #   rejected   a command whose answer check rejects
+#   overlap    a second run on the folder while the first runs: refused
+#   killed     a run killed outright: the next one names the file it left aside
+#   sigchld    jwcx host started with SIGCHLD ignored: statuses and crashes
+#   left       a grandchild that left the process group, and one that did not
+#   no_answer  a command that ends well but deletes its answer, or puts a
+#              folder in its place
+#   wine       a .exe under a stand-in for wine: the environment it gets
+#              (the host's locale whatever the caller's, no debugger), the
+#              code page and Windows exceptions in the report, and a refusal
+#              where the host's locale is not installed
 #   usage      a missing command, a .exe without wine, wrong options
 set -uo pipefail
 case_=$1 work=$2
@@ -29,6 +39,8 @@ run() {
 }
 expect_rc() { [ "$rc" = "$1" ] || fail "$2: status $rc, not $1; $(cat "$2.out" "$2.err")"; }
 expect_out() { grep -Eq "$2" "$1.out" || fail "$1: output does not match $2: $(cat "$1.out")"; }
+# Every name in a folder with a digest of its bytes.
+folder_state() { (cd "$1" && for f in $(ls -A); do echo "$f $(cksum <"$f" 2>/dev/null)"; done); }
 # The folder's own file is back, unchanged, and nothing else is left over.
 expect_restored() {
   [ "$(cat cmd/JWC_TEMP.TXT)" = "$(printf 'mine\r\n')" ] || fail "$1: the folder's JWC_TEMP.TXT is not back: $(cat -A cmd/JWC_TEMP.TXT)"
@@ -79,7 +91,8 @@ offset)
   run no_settings "$OFFSET_SAMPLES/outward/JWC_TEMP.TXT" -- cmd/offset
   expect_rc 4 no_settings
   expect_out no_settings '^exit: status 1$'
-  expect_out no_settings '^answer: unchanged'
+  # Only a command that ended well may have been cancelled by its user.
+  expect_out no_settings '^answer: unchanged$'
   grep -q 'offset.dat needs a line distance=NUMBER' no_settings.err || fail "the command's message is not passed on"
   expect_restored no_settings 'offset'
   ;;
@@ -106,6 +119,7 @@ crash)
   run crash "$host_file" -- cmd/crash.sh
   expect_rc 4 crash
   expect_out crash '^exit: crashed, killed by signal 11 \(SIGSEGV\)$'
+  expect_out crash '^answer: changed$'
   expect_out crash "JWC_TEMP\\.TXT:1: the last line has no line end"
   expect_restored crash 'crash\.sh'
   ;;
@@ -116,7 +130,8 @@ hang)
   run hang "$host_file" --timeout 0.5 -- cmd/hang.sh
   expect_rc 4 hang
   expect_out hang '^exit: ended after the timeout of 0\.5 s$'
-  expect_out hang '^answer: unchanged'
+  expect_out hang '^left running: 1 process the command started, ended by jwcx host$'
+  expect_out hang '^answer: unchanged$'
   expect_restored hang 'hang\.sh'
   child=$(cat child.pid)
   sleep 0.2
@@ -152,12 +167,177 @@ rejected)
   expect_out rejected "JWC_TEMP\\.TXT:2: unknown keyword 'foo'"
   expect_out rejected 'JWC_TEMP\.TXT:3: the polyline is not closed: pl without #'
   expect_restored rejected 'bad\.sh'
-  # A name that is taken beside it is never overwritten.
-  printf 'taken' >cmd/JWC_TEMP.TXT.jwcx-host-aside
-  run taken "$host_file" -- cmd/bad.sh
-  expect_rc 1 taken
-  [ "$(cat cmd/JWC_TEMP.TXT.jwcx-host-aside)" = taken ] || fail "a file beside it was overwritten"
-  expect_restored taken 'bad\.sh|JWC_TEMP\.TXT\.jwcx-host-aside'
+  ;;
+overlap)
+  # The first run's command waits, inside the run, until the test says go.
+  printf '#!/bin/sh\ncd "$(dirname "$0")" || exit 1\ntouch ../started\nwhile [ ! -e ../go ]; do sleep 0.02; done\nprintf "lc2\\r\\n0 0 10 0\\r\\n" >JWC_TEMP.TXT\n' >cmd/wait.sh
+  printf '#!/bin/sh\n' >cmd/quick.sh
+  chmod +x cmd/wait.sh cmd/quick.sh
+  "$JWCX" host "$host_file" -- cmd/wait.sh >first.out 2>first.err &
+  first=$!
+  trap 'touch "$work/go"' EXIT  # a failure must not leave it waiting
+  for _ in $(seq 500); do [ -e started ] && break; sleep 0.02; done
+  [ -e started ] || fail "the first run's command did not start"
+  before=$(folder_state cmd)
+  # The same folder, by its own path and through a link to it.
+  ln -s cmd via-link
+  for path in cmd via-link; do
+    run second "$host_file" -- "$path/quick.sh"
+    expect_rc 2 second
+    grep -q "^jwcx host: .*/cmd: another jwcx host runs a command in this folder; wait for it to end (nothing was touched)$" second.err ||
+      fail "second run by $path: $(cat second.err)"
+    [ "$(folder_state cmd)" = "$before" ] || fail "the second run by $path touched the folder"
+  done
+  touch go
+  wait $first
+  rc=$?
+  cp first.out first.txt
+  expect_rc 0 first
+  expect_out first '^answer: changed$'
+  expect_restored first 'wait\.sh|quick\.sh'
+  # Once it has ended, the folder is free again.
+  run third "$host_file" -- cmd/quick.sh
+  expect_rc 0 third
+  expect_restored third 'wait\.sh|quick\.sh'
+  ;;
+killed)
+  printf '#!/bin/sh\necho $$ >"$(dirname "$0")/../command.pid"\nexec sleep 300\n' >cmd/wait.sh
+  chmod +x cmd/wait.sh
+  "$JWCX" host "$host_file" -- cmd/wait.sh >killed.out 2>killed.err &
+  host_pid=$!
+  for _ in $(seq 500); do [ -s command.pid ] && break; sleep 0.02; done
+  [ -s command.pid ] || fail "the command did not start"
+  kill -KILL $host_pid
+  wait $host_pid 2>/dev/null
+  kill -KILL "$(cat command.pid)"
+  # What a run killed outright leaves: its copy of the host file in place,
+  # the folder's own file aside.
+  cmp -s cmd/JWC_TEMP.TXT "$host_file" || fail "the killed run did not leave its copy of the host file"
+  [ "$(cat cmd/JWC_TEMP.TXT.jwcx-host-aside)" = "$(printf 'mine\r\n')" ] || fail "the folder's own file is not aside"
+  printf '#!/bin/sh\n' >cmd/wait.sh
+  before=$(folder_state cmd)
+  run next "$host_file" -- cmd/wait.sh
+  expect_rc 2 next
+  grep -q "^jwcx host: .*/cmd/JWC_TEMP\.TXT: the folder's own JWC_TEMP\.TXT is still aside as JWC_TEMP\.TXT\.jwcx-host-aside, where a run that was killed left it; put it back as JWC_TEMP\.TXT" next.err ||
+    fail "the next run does not name the file aside: $(cat next.err)"
+  [ "$(folder_state cmd)" = "$before" ] || fail "the next run touched the folder"
+  # Put back as the message says, the folder works again.
+  mv cmd/JWC_TEMP.TXT.jwcx-host-aside cmd/JWC_TEMP.TXT
+  run again "$host_file" -- cmd/wait.sh
+  expect_rc 0 again
+  expect_restored again 'wait\.sh'
+  ;;
+sigchld)
+  # Started by a parent that ignores SIGCHLD, which the command would inherit
+  # and with it the loss of its status: every end is still told as it was.
+  printf '#!/bin/sh\nexit 3\n' >cmd/three.sh
+  printf '#!/bin/sh\nkill -SEGV $$\n' >cmd/segv.sh
+  # SigIgn is a hexadecimal mask, bit 16 for SIGCHLD (17).
+  printf '#!/bin/sh\nign=$(sed -n "s/^SigIgn:[[:space:]]*//p" /proc/$$/status)\n[ $(( (0x$ign >> 16) & 1 )) = 0 ] || exit 9\n' >cmd/fine.sh
+  chmod +x cmd/three.sh cmd/segv.sh cmd/fine.sh
+  for c in 'three|4|^exit: status 3$' 'segv|4|^exit: crashed, killed by signal 11 \(SIGSEGV\)$' 'fine|0|^exit: status 0$'; do
+    IFS='|' read -r name want line <<<"$c"
+    env --ignore-signal=CHLD "$JWCX" host "$host_file" -- "cmd/$name.sh" >"$name.out" 2>"$name.err"
+    rc=$?
+    expect_rc "$want" "$name"
+    expect_out "$name" "$line"
+  done
+  expect_out three '^answer: unchanged$'
+  expect_out segv '^answer: unchanged$'
+  # fine.sh did not find SIGCHLD ignored: the command gets a fresh start.
+  expect_out fine '^answer: unchanged \(no change: the user cancelled\)$'
+  expect_restored sigchld 'three\.sh|segv\.sh|fine\.sh'
+  ;;
+left)
+  # Exits 0 at once, leaving a grandchild in a session of its own that would
+  # write into the folder long after, and one in its own process group.
+  cat >cmd/leave.sh <<'SH'
+#!/bin/sh
+dir=$(cd "$(dirname "$0")" && pwd)
+setsid sh -c "sleep 300 & echo \$\$ \$! >'$dir/../late.tmp' && mv '$dir/../late.tmp' '$dir/../late.pid'; wait; echo LATE >'$dir/JWC_TEMP.TXT'" </dev/null >/dev/null 2>&1 &
+sleep 300 </dev/null >/dev/null 2>&1 &
+echo $! >"$dir/../group.pid"
+while [ ! -e "$dir/../late.pid" ]; do sleep 0.01; done
+exit 0
+SH
+  chmod +x cmd/leave.sh
+  run leave "$host_file" -- cmd/leave.sh
+  expect_rc 0 leave
+  # The setsid shell and its sleep, and the sleep in the group.
+  expect_out leave '^left running: 3 processes the command started, ended by jwcx host$'
+  expect_out leave '^answer: unchanged \(no change: the user cancelled\)$'
+  for pid in $(cat late.pid group.pid); do
+    ! kill -0 "$pid" 2>/dev/null || fail "process $pid still runs after jwcx host ended"
+  done
+  expect_restored left 'leave\.sh'
+  ;;
+no_answer)
+  printf '#!/bin/sh\nrm "$(dirname "$0")/JWC_TEMP.TXT"\n' >cmd/delete.sh
+  printf '#!/bin/sh\nrm "$(dirname "$0")/JWC_TEMP.TXT" && mkdir "$(dirname "$0")/JWC_TEMP.TXT"\n' >cmd/folder.sh
+  printf '#!/bin/sh\nrm "$(dirname "$0")/JWC_TEMP.TXT"\nexit 2\n' >cmd/fails.sh
+  chmod +x cmd/delete.sh cmd/folder.sh cmd/fails.sh
+  run delete "$host_file" --keep -- cmd/delete.sh
+  expect_rc 5 delete
+  expect_out delete '^exit: status 0$'
+  expect_out delete '^answer: missing \(no such file\): the host would find no answer$'
+  expect_restored delete 'delete\.sh|folder\.sh|fails\.sh'
+  run folder "$host_file" -- cmd/folder.sh
+  expect_rc 5 folder
+  expect_out folder '^answer: missing \(not a file\)'
+  expect_restored folder 'delete\.sh|folder\.sh|fails\.sh'
+  # A failed command's status comes first.
+  run fails "$host_file" -- cmd/fails.sh
+  expect_rc 4 fails
+  expect_out fails '^answer: missing'
+  expect_restored fails 'delete\.sh|folder\.sh|fails\.sh'
+  ;;
+wine)
+  # The stand-in tells what it got, then does what prog.exe's first argument says.
+  mkdir bin
+  cat >bin/wine <<'SH'
+#!/bin/sh
+env | grep -E '^(LANG|LC_[A-Z]+|WINEDLLOVERRIDES)=' | sort >"$(dirname "$1")/../wine.env"
+case $2 in
+av) echo "wine: Unhandled page fault on write access to 0000000000000000 at address 0000000140001555 (thread 0024), starting debugger..." >&2; exit 5 ;;
+stack) echo "wine: Unhandled stack overflow at address 000000014000B7F6 (thread 0108), starting debugger..." >&2; exit 1 ;;
+cxx) echo "wine: Unhandled exception 0xe06d7363 in thread 110 at address 000000007B013D7E (thread 0110), starting debugger..." >&2; exit 99 ;;
+abort) printf "terminate called after throwing an instance of 'std::runtime_error'\r\n  what():  boom\r\n" >&2; exit 3 ;;
+child) echo "wine: Unhandled page fault on read access to 0000000000000010 at address 0000000140001555 (thread 0030), starting debugger..." >&2; exit 0 ;;
+esac
+exit 0
+SH
+  chmod +x bin/wine
+  touch cmd/prog.exe
+  PATH=$work/bin:$PATH LANG=C.UTF-8 LC_ALL=C LC_NUMERIC=C WINEDLLOVERRIDES='mscoree=' run env "$host_file" -- cmd/prog.exe
+  expect_rc 0 env
+  expect_out env '^code page: 932 \(Wine in ja_JP\.UTF-8\)$'
+  [ "$(cat wine.env)" = "$(printf 'LANG=ja_JP.UTF-8\nLC_ALL=ja_JP.UTF-8\nWINEDLLOVERRIDES=mscoree=;winedbg.exe=d')" ] ||
+    fail "wine got another environment: $(cat wine.env)"
+  for c in 'av|access violation (0xC0000005)' 'stack|stack overflow (0xC00000FD)' 'cxx|an uncaught C++ exception (0xE06D7363)'; do
+    IFS='|' read -r name said <<<"$c"
+    PATH=$work/bin:$PATH run "$name" "$host_file" -- cmd/prog.exe "$name"
+    expect_rc 4 "$name"
+    grep -qxF "exit: crashed on a Windows exception: $said" "$name.out" || fail "$name: $(cat "$name.out")"
+    expect_out "$name" '^answer: unchanged$'
+    grep -q '^wine: Unhandled' "$name.err" || fail "$name: Wine's line is not passed on"
+  done
+  PATH=$work/bin:$PATH run abort "$host_file" -- cmd/prog.exe abort
+  expect_rc 4 abort
+  expect_out abort '^exit: status 3 \(aborted on an uncaught C\+\+ exception: std::runtime_error\)$'
+  # A crash the command survived (a program it started) is not its own.
+  PATH=$work/bin:$PATH run child "$host_file" -- cmd/prog.exe child
+  expect_rc 0 child
+  expect_out child '^exit: status 0$'
+  # Without the host's locale nothing runs: no code page is taken silently.
+  rm wine.env
+  # (glibc keeps the list it makes of LOCPATH: no leak of jwcx's to find there)
+  PATH=$work/bin:$PATH LOCPATH=$work/no-locales ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    run nolocale "$host_file" -- cmd/prog.exe
+  expect_rc 2 nolocale
+  grep -q "^jwcx host: cmd/prog.exe: a .exe runs under Wine in the host's code page 932, which needs the locale ja_JP.UTF-8; it is not installed: add the line 'ja_JP.UTF-8 UTF-8' to /etc/locale.gen and run locale-gen as root" nolocale.err ||
+    fail "no locale: $(cat nolocale.err)"
+  [ ! -e wine.env ] || fail "wine ran without the host's locale"
+  expect_restored wine 'prog\.exe'
   ;;
 usage)
   run none "$host_file"
