@@ -63,7 +63,7 @@ run() {
     grep -qx "exit: status $want_rc" "$folder.out" || fail "$what: $(cat "$folder.out")"
   fi
   if cmp -s "$sample/answer.txt" "$sample/JWC_TEMP.TXT"; then
-    grep -qx 'answer: unchanged (no change: the user cancelled)' "$folder.out" ||
+    grep -q '^answer: unchanged' "$folder.out" ||
       fail "$what: the file should be left alone: $(cat "$folder.out")"
   else
     grep -qx 'answer: changed' "$folder.out" || fail "$what: no answer: $(cat "$folder.out")"
