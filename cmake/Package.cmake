@@ -1,12 +1,13 @@
 # The toolkit as an installable package: find_package(jw CONFIG) gives
-# jw::exchange (with jw::platform and jw::util) and jw::host (the answer
-# reader and the host-file writer), pkg-config gives "jw".
+# jw::exchange (with jw::platform and jw::util), jw::host (the answer reader
+# and the host-file writer) and jw::command (the layer for writing external
+# commands over the exchange object); pkg-config gives "jw".
 # Only include/jw is installed; the internals under src/ stay behind.
 include(CMakePackageConfigHelpers)
 
 set(T638_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/jw)
 
-install(TARGETS jw_util jw_platform jw_exchange jw_host EXPORT jwTargets
+install(TARGETS jw_util jw_platform jw_exchange jw_host jw_command EXPORT jwTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/jw DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT jwTargets NAMESPACE jw:: DESTINATION ${T638_CMAKE_DIR})

@@ -6,29 +6,16 @@
 // and reads the file back as commands. offset.dat, beside them, holds a line
 // "distance=NUMBER": a positive distance moves lines to their left (seen from
 // their first point towards their second) and makes circles and arcs larger.
-#include <jw/JwwGaibu.h>
+#include <jw/Command.h>
 #include <jw/Numbers.h>
 #include <jw/Platform.h>
 
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace {
-
-// The folder the program lies in, with its final separator.
-std::u16string ProgramFolder() {
-  const std::u16string path = jw::ExecutablePath();
-  const std::size_t cut = path.find_last_of(u"\\/");
-  return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
-}
-
-// The drawing commands drop a line shorter than this in both directions and
-// a radius at or below it.
-constexpr double kTolerance = 1e-10;
 
 std::u16string_view Trim(std::u16string_view s) {
   while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
@@ -54,97 +41,40 @@ bool ReadDistance(const std::u16string& file, double& distance) {
   return false;
 }
 
-// The entity's own attributes, each written only when it differs from the
-// last one sent. Only for an entity that is drawn: its z-attribute lines
-// would otherwise mark the next entity.
-void SendAttributes(jw::TJGdata& data, const jw::TJwwEntAttr& att) {
-  data.S_LGrp(att.LGrp);
-  data.S_Lay(att.Lay);
-  data.S_Col(att.Col, 0);  // mode 0: the host's own codes, as stored
-  data.S_Ltp(att.Ltp, 0);
-  data.S_Wid(att.Wid);
-  data.S_Attr(att.Attr);
-}
-
-// Each offset says whether it sent a copy.
-bool OffsetLine(jw::TJGdata& data, const jw::TJwwEntLine& line, double distance) {
+void OffsetLine(jw::Command& cmd, const jw::TJwwEntLine& line, double distance) {
   const double dx = line.x2 - line.x1, dy = line.y2 - line.y1;
-  if (std::fabs(dx) < kTolerance && std::fabs(dy) < kTolerance) return false;
   const double length = std::sqrt(dx * dx + dy * dy);
+  if (!(length > 0)) return;  // no direction, so no side
   // The left normal, scaled to the distance.
   const double ox = -dy / length * distance, oy = dx / length * distance;
-  SendAttributes(data, line.att);
-  data.S_Line(line.x1 + ox, line.y1 + oy, line.x2 + ox, line.y2 + oy);
-  return true;
-}
-
-bool OffsetCircle(jw::TJGdata& data, const jw::TJwwEntCircle& circle, double distance) {
-  const double r = circle.cr + distance;
-  if (r <= kTolerance) return false;  // offset inwards past its centre
-  SendAttributes(data, circle.att);
-  data.S_Circle(circle.cx, circle.cy, r);
-  return true;
-}
-
-bool OffsetArc(jw::TJGdata& data, const jw::TJwwEntArc& arc, double distance) {
-  // Only a circular arc has an arc as its offset; an elliptical one
-  // (flatness other than 1) is left out.
-  const double r = arc.cr + distance;
-  if (arc.he != 1 || r <= kTolerance) return false;
-  SendAttributes(data, arc.att);
-  data.S_Arc(arc.cx, arc.cy, r, arc.sa, arc.ea, arc.he, arc.ka);
-  return true;
+  cmd.With(line.att).Line(line.x1 + ox, line.y1 + oy, line.x2 + ox, line.y2 + oy);
 }
 
 }  // namespace
 
 int main() {
-  // First of all: from here on, running out of memory ends the program with
-  // this message, before anything is written.
-  const jw::OutOfMemoryExit oom("offset: out of memory");
-  const std::u16string folder = ProgramFolder();
-  const std::u16string exchange = folder + u"JWC_TEMP.TXT";
+  jw::Command cmd("offset");  // first: from here on, out of memory is a message
   double distance = 0;
-  if (!ReadDistance(folder + u"offset.dat", distance)) {
+  if (!ReadDistance(jw::ProgramFolder() + u"offset.dat", distance)) {
     std::fputs("offset: offset.dat needs a line distance=NUMBER\n", stderr);
     return 1;
   }
-  jw::TJGdata data;
-  if (!data.OpenTempFile(exchange)) {
-    std::fputs("offset: cannot read JWC_TEMP.TXT\n", stderr);
-    return 1;
-  }
-  data.S_Init();  // the first attribute command of each kind is always written
-  if (data.Zusun) data.SendMem(u"bz");  // the selection came in paper-size units
+  if (const jw::OpenStatus opened = cmd.Open(); opened != jw::OpenStatus::Ok) return cmd.Report(opened);
 
-  // The selection in the order the host sent it.
-  const int32_t n = data.EntNo.Clamp(data.EntN);
-  int32_t sent = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const jw::TJwwEntNo entry = data.EntNo[i];
-    switch (entry.yn) {
-      case jw::kEntLine:
-        if (data.EntLine.Valid(entry.no)) sent += OffsetLine(data, data.EntLine[entry.no], distance);
-        break;
-      case jw::kEntCirc:
-        if (data.EntCirc.Valid(entry.no)) sent += OffsetCircle(data, data.EntCirc[entry.no], distance);
-        break;
-      case jw::kEntArc:
-        if (data.EntArc.Valid(entry.no)) sent += OffsetArc(data, data.EntArc[entry.no], distance);
-        break;
-      default: break;  // texts, points, solids, ...: nothing to offset
+  // The selection in the host's order; each copy with its original's
+  // attributes. What the offset leaves with no size (a circle offset inwards
+  // past its centre) is not drawn, and its attributes are not sent.
+  for (const jw::Entity entity : cmd.Selected()) {
+    if (const jw::TJwwEntLine* line = entity.Line()) {
+      OffsetLine(cmd, *line, distance);
+    } else if (const jw::TJwwEntCircle* circle = entity.Circle()) {
+      cmd.With(circle->att).Circle(circle->cx, circle->cy, circle->cr + distance);
+    } else if (const jw::TJwwEntArc* arc = entity.Arc(); arc != nullptr && arc->he == 1) {
+      // Only a circular arc has an arc as its offset; an elliptical one
+      // (flatness other than 1) is left out.
+      cmd.With(arc->att).Arc(arc->cx, arc->cy, arc->cr + distance, arc->sa, arc->ea, arc->he, arc->ka);
     }
   }
-  // Nothing to offset: the file is left as the host wrote it, which tells
-  // the host "no change".
-  if (sent == 0) return 0;
-  // The host's current layer group and layer become current again.
-  data.S_LGrp(data.CurLGrp);
-  data.S_Lay(data.CurLay);
-
-  if (!data.SaveTempFile(exchange)) {
-    std::fputs("offset: cannot write JWC_TEMP.TXT\n", stderr);
-    return 1;
-  }
-  return 0;
+  // Nothing offset: the file is left as the host wrote it ("no change").
+  return cmd.Report(cmd.Finish());
 }

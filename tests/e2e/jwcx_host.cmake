@@ -10,7 +10,7 @@ if(CMAKE_CROSSCOMPILING OR WIN32)
 endif()
 # The offset example, built here from its source as it is built on the package.
 add_executable(host_offset ${PROJECT_SOURCE_DIR}/examples/offset/offset.cpp)
-target_link_libraries(host_offset PRIVATE jw_exchange)
+target_link_libraries(host_offset PRIVATE jw_command)
 foreach(case t638 offset awk crash hang signal rejected overlap killed sigchld left no_answer wine usage)
   add_test(NAME jwcx_host.${case}
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/jwcx_host/check.sh ${case} ${CMAKE_BINARY_DIR}/e2e-jwcx-host/${case})
