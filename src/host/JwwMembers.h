@@ -117,6 +117,7 @@ template <class E>
 struct Entities {
   const char* name;
   TJwwArray<E> TJGdata::*p;
+  const char* countName;
   int32_t TJGdata::*count;
 };
 // The working state (TJGdata::WorkState()), a record of its own.
@@ -160,23 +161,23 @@ void ForEachField(V&& v) {
   v(Table<int32_t>{"LayStat", &G::LayStat});
   v(Table<std::u16string>{"LayName", &G::LayName});
   v(Scalar<int32_t>{"EntN", &G::EntN, false});
-  v(Entities<TJwwEntNo>{"EntNo", &G::EntNo, &G::EntN});
+  v(Entities<TJwwEntNo>{"EntNo", &G::EntNo, "EntN", &G::EntN});
   v(Single<TJwwEntLine>{"EntSunLine", &G::EntSunLine});
-  v(Entities<TJwwEntLine>{"EntLine", &G::EntLine, &G::EntLineN});
-  v(Entities<TJwwEntCircle>{"EntCirc", &G::EntCirc, &G::EntCircN});
-  v(Entities<TJwwEntArc>{"EntArc", &G::EntArc, &G::EntArcN});
-  v(Entities<TJwwEntText>{"EntText", &G::EntText, &G::EntTextN});
-  v(Entities<TJwwEntPnt>{"EntPnt", &G::EntPnt, &G::EntPntN});
-  v(Entities<TJwwEntMark>{"EntMark", &G::EntMark, &G::EntMarkN});
-  v(Entities<TJwwEntDim>{"EntDim", &G::EntDim, &G::EntDimN});
-  v(Entities<TJwwEntBlk>{"EntBlk", &G::EntBlk, &G::EntBlkN});
-  v(Entities<TJwwEntSld2>{"EntSld2", &G::EntSld2, &G::EntSld2N});
-  v(Entities<TJwwEntSld3>{"EntSld3", &G::EntSld3, &G::EntSld3N});
-  v(Entities<TJwwEntSld4>{"EntSld4", &G::EntSld4, &G::EntSld4N});
-  v(Entities<TJwwEntSldC>{"EntSldC", &G::EntSldC, &G::EntSldCN});
-  v(Entities<TJwwEntSldC>{"EntSldE", &G::EntSldE, &G::EntSldEN});
-  v(Entities<TJwwEntSldD>{"EntSldO", &G::EntSldO, &G::EntSldON});
-  v(Entities<TJwwEntSldD>{"EntSldG", &G::EntSldG, &G::EntSldGN});
+  v(Entities<TJwwEntLine>{"EntLine", &G::EntLine, "EntLineN", &G::EntLineN});
+  v(Entities<TJwwEntCircle>{"EntCirc", &G::EntCirc, "EntCircN", &G::EntCircN});
+  v(Entities<TJwwEntArc>{"EntArc", &G::EntArc, "EntArcN", &G::EntArcN});
+  v(Entities<TJwwEntText>{"EntText", &G::EntText, "EntTextN", &G::EntTextN});
+  v(Entities<TJwwEntPnt>{"EntPnt", &G::EntPnt, "EntPntN", &G::EntPntN});
+  v(Entities<TJwwEntMark>{"EntMark", &G::EntMark, "EntMarkN", &G::EntMarkN});
+  v(Entities<TJwwEntDim>{"EntDim", &G::EntDim, "EntDimN", &G::EntDimN});
+  v(Entities<TJwwEntBlk>{"EntBlk", &G::EntBlk, "EntBlkN", &G::EntBlkN});
+  v(Entities<TJwwEntSld2>{"EntSld2", &G::EntSld2, "EntSld2N", &G::EntSld2N});
+  v(Entities<TJwwEntSld3>{"EntSld3", &G::EntSld3, "EntSld3N", &G::EntSld3N});
+  v(Entities<TJwwEntSld4>{"EntSld4", &G::EntSld4, "EntSld4N", &G::EntSld4N});
+  v(Entities<TJwwEntSldC>{"EntSldC", &G::EntSldC, "EntSldCN", &G::EntSldCN});
+  v(Entities<TJwwEntSldC>{"EntSldE", &G::EntSldE, "EntSldEN", &G::EntSldEN});
+  v(Entities<TJwwEntSldD>{"EntSldO", &G::EntSldO, "EntSldON", &G::EntSldON});
+  v(Entities<TJwwEntSldD>{"EntSldG", &G::EntSldG, "EntSldGN", &G::EntSldGN});
   v(Scalar<int32_t>{"t_MemN", &G::t_MemN, false});
   v(Scalar<int32_t>{"t_PLineN", &G::t_PLineN, false});
   v(Scalar<int32_t>{"aCol", &G::aCol, false});
