@@ -436,9 +436,11 @@ bool Writer::Check() {
     return Refuse("t_MemN", Words(g_.t_MemN) + ": the lines of an answer have no place in the host's file");
   if (g_.t_PLineN != f.t_PLineN)
     return Refuse("t_PLineN", Words(g_.t_PLineN) + ": a polyline being built has no place in the host's file");
-  if (g_.aCol != f.aCol) return Refuse("aCol", Words(g_.aCol) + ": only the A_ setters leave it; a loaded file leaves 0");
+  // What the A_ setters leave for their caller: no file sets it.
+  if (g_.aCol != f.aCol)
+    return Refuse("aCol", Words(g_.aCol) + ": only the A_ setters leave it, and a file read leaves 0 (set it to 0 to write the rest)");
   if (g_.aSCol != f.aSCol)
-    return Refuse("aSCol", Words(g_.aSCol) + ": only the A_ setters leave it; a loaded file leaves 0");
+    return Refuse("aSCol", Words(g_.aSCol) + ": only the A_ setters leave it, and a file read leaves 0 (set it to 0 to write the rest)");
   ValueCheck values{r};
   if (!mem::WalkStates(g_, g_, want_, want_, values)) return Refuse(r.field, r.reason);
   if (want_ == nullptr) return true;
@@ -568,41 +570,50 @@ bool Writer::Current() {
   return true;
 }
 
-// A layer-group or layer name: the rest of the record after a quote.
+// A layer-group or layer name: the rest of the record after a quote. The
+// reader joins the fields after the key with blanks, so a name that holds
+// "file=" (which in the first field makes the record a drawing file's name)
+// goes with its first word glued to the key and the rest in the next field.
 bool Writer::Name(R r, const std::u16string& name, const std::string& field) {
   if (name.empty()) return true;
-  if (name.find(Key(R::FileName)) != std::u16string::npos)
-    return Refuse(field, "holds 'file=': the reader takes a record that holds it for the drawing file's name");
-  return Put(std::u16string(Key(r)) + u"\"" + name, kOther, field);
+  const std::size_t file = name.find(Key(R::FileName));
+  if (file == std::u16string::npos) return Put(std::u16string(Key(r)) + u"\"" + name, kOther, field);
+  const std::size_t blank = name.find(u' ');
+  if (blank > file || name.substr(0, blank).find_first_of(u"\"=") != std::u16string::npos)
+    return Refuse(field, "holds 'file=' with no blank before it, or a quote or '=' in its first word: the reader "
+                         "takes a record whose first field holds it for the drawing file's name");
+  return Put(std::u16string(Key(r)) + name.substr(0, blank) + u" \"" + name.substr(blank + 1), kOther, field);
 }
 
 bool Writer::Layers() {
   const TJGdata& f = Fresh();
   const int32_t groups = rec::kLayerGroups.hi + 1, layers = rec::kLayers.hi + 1;
   for (int32_t grp = 0; grp < groups; ++grp) {
-    bool used = g_.LGrpStat[grp] != f.LGrpStat[grp] || g_.LGrpName[grp] != f.LGrpName[grp];
-    for (int32_t l = 0; l < layers; ++l)
-      used = used || g_.LayStat[grp * layers + l] != f.LayStat[grp * layers + l] ||
-             g_.LayName[grp * layers + l] != f.LayName[grp * layers + l];
-    if (!used) continue;
-    const std::string at = Indexed("", grp);
+    // The first field of the group that a record must set, if any.
+    std::string need;
+    if (g_.LGrpStat[grp] != f.LGrpStat[grp]) need = Indexed("LGrpStat", grp);
+    else if (g_.LGrpName[grp] != f.LGrpName[grp]) need = Indexed("LGrpName", grp);
+    for (int32_t k = grp * layers; need.empty() && k < (grp + 1) * layers; ++k) {
+      if (g_.LayStat[k] != f.LayStat[k]) need = Indexed("LayStat", k);
+      else if (g_.LayName[k] != f.LayName[k]) need = Indexed("LayName", k);
+    }
+    if (need.empty()) continue;
     // A state goes with the record that chooses the group.
     if (g_.LGrpStat[grp] != f.LGrpStat[grp]) {
-      if (!Put(std::u16string(Key(R::LGrp)) + HexDigit(grp) + Spaced(g_.LGrpStat[grp]), kLGrp, "LGrpStat" + at)) return false;
-    } else if (W().LGrp != grp && !Put(std::u16string(Key(R::LGrp)) + HexDigit(grp), kLGrp, "LGrpName" + at)) {
+      if (!Put(std::u16string(Key(R::LGrp)) + HexDigit(grp) + Spaced(g_.LGrpStat[grp]), kLGrp, need)) return false;
+    } else if (W().LGrp != grp && !Put(std::u16string(Key(R::LGrp)) + HexDigit(grp), kLGrp, need)) {
       return false;
     }
-    if (!Name(R::LGrpName, g_.LGrpName[grp], "LGrpName" + at)) return false;
+    if (!Name(R::LGrpName, g_.LGrpName[grp], Indexed("LGrpName", grp))) return false;
     for (int32_t l = 0; l < layers; ++l) {
       const int32_t k = grp * layers + l;
-      const std::string lat = Indexed("", k);
       if (g_.LayStat[k] != f.LayStat[k]) {
-        if (!Put(std::u16string(Key(R::Lay)) + HexDigit(l) + Spaced(g_.LayStat[k]), kLay, "LayStat" + lat)) return false;
+        if (!Put(std::u16string(Key(R::Lay)) + HexDigit(l) + Spaced(g_.LayStat[k]), kLay, Indexed("LayStat", k))) return false;
       } else if (g_.LayName[k] != f.LayName[k] && W().Lay != l &&
-                 !Put(std::u16string(Key(R::Lay)) + HexDigit(l), kLay, "LayName" + lat)) {
+                 !Put(std::u16string(Key(R::Lay)) + HexDigit(l), kLay, Indexed("LayName", k))) {
         return false;
       }
-      if (!Name(R::LayName, g_.LayName[k], "LayName" + lat)) return false;
+      if (!Name(R::LayName, g_.LayName[k], Indexed("LayName", k))) return false;
     }
   }
   return true;

@@ -4,6 +4,8 @@
 #              gives the same JSON, from the whole dump and from --brief
 #   encodings  FILE: the same state in each encoding (MojiCode follows it);
 #              the default encoding; current records first; EntNo numbered
+#   corpus     FILES: for each file that hostfile accepts, dump --brief,
+#              hostfile, dump --brief gives the same JSON
 #   errors     JSON that is no state, and states no file holds: one line
 #              naming the file, the field and why
 set -uo pipefail
@@ -25,6 +27,25 @@ roundtrip)
     "$JWCX" dump brief.txt >c.json || fail "dump of the brief host file for $f"
     cmp -s a.json c.json || { diff a.json c.json | head -20 >&2; fail "$f: dump --brief, hostfile, dump differs"; }
   done
+  ;;
+corpus)
+  (($# > 0)) || fail "no corpus given"
+  accepted=0
+  for f in "$@"; do
+    "$JWCX" dump --brief "$f" >a.json || fail "dump --brief $f"
+    "$JWCX" hostfile a.json -o host.txt 2>host.err
+    rc=$?
+    if [ $rc = 2 ] && grep -q "^jwcx hostfile: a.json: [A-Za-z_.0-9\[\]]*: " host.err; then
+      echo "refused $f: $(cat host.err)"
+      continue
+    fi
+    [ $rc = 0 ] || fail "hostfile of $f's brief dump: status $rc: $(cat host.err)"
+    "$JWCX" dump --brief host.txt >b.json || fail "dump --brief of the host file for $f"
+    cmp -s a.json b.json || { diff a.json b.json | head -20 >&2; fail "$f: dump --brief, hostfile, dump --brief differs"; }
+    accepted=$((accepted + 1))
+  done
+  echo "$accepted of $# files accepted and read back the same"
+  ((accepted > 0)) || fail "no file of the corpus accepted"
   ;;
 encodings)
   # A UTF-8 host file whose texts the code page can write as well: the same
@@ -75,7 +96,7 @@ errors)
   # States no exchange file holds: the field and the reason.
   expect injected_text '{"EntText":[{"st":"hello\r\nlc5\r\n0 0 100 100"}]}' '^jwcx hostfile: injected_text\.json: EntText\[0\]\.st: a line break \(U\+000D\)'
   expect injected_name '{"ZumenFile":"x.drw\r\nhk 45\r\nbz"}' '^jwcx hostfile: injected_name\.json: ZumenFile: a line break'
-  expect file_in_name '{"LGrpName":{"2":"a file=b"}}' "^jwcx hostfile: file_in_name\\.json: LGrpName\\[2\\]: holds 'file='"
+  expect file_in_name '{"LGrpName":{"2":"afile=b"}}' "^jwcx hostfile: file_in_name\\.json: LGrpName\\[2\\]: holds 'file='"
   expect group_17 '{"EntLine":[{"att":{"LGrp":17}}]}' '^jwcx hostfile: group_17\.json: EntLine\[0\]\.att\.LGrp: 17 is no layer group'
   expect index '{"LGrpName":{"16":"x"}}' "^jwcx hostfile: index\\.json: LGrpName key '16': expected an index from 0 to 15\$"
   # A character the code page cannot hold: refused, never written as "?".
