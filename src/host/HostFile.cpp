@@ -285,6 +285,15 @@ class Writer {
   std::vector<std::u16string> lines;
   Refusal refusal;
 
+  // The working state of a reader that has read the lines. WorkState()
+  // answers out of memory with the defaults and no font; the font the lines
+  // leave tells that answer from a real one.
+  TJwwWorkState Held(const TJGdata& g) const {
+    TJwwWorkState w = g.WorkState();
+    if (w.Font.empty() && !font_.empty()) throw std::bad_alloc();
+    return w;
+  }
+
  private:
   bool Refuse(std::string field, std::string reason) {
     refusal = {std::move(field), std::move(reason)};
@@ -293,7 +302,7 @@ class Writer {
   // What the reader holds after the records so far.
   const TJwwWorkState& W() {
     if (dirty_) {
-      w_ = scratch_.WorkState();
+      w_ = Held(scratch_);
       dirty_ = false;
     }
     return w_;
@@ -389,6 +398,7 @@ class Writer {
   std::vector<std::pair<int, std::u16string>> current_;
   std::array<int32_t, 16> next_{};  // per kind: the index of the next entity read
   int64_t fillers_ = 0;
+  std::u16string font_ = TJwwWorkState{}.Font;  // of the last font record, or the default
 };
 
 bool Writer::Run() {
@@ -445,7 +455,7 @@ bool Writer::Check() {
   if (!mem::WalkStates(g_, g_, want_, want_, values)) return Refuse(r.field, r.reason);
   if (want_ == nullptr) return true;
   const TJwwWorkState& w = *want_;
-  const TJwwWorkState fw = f.WorkState();
+  const TJwwWorkState fw{};
   // Only commands clear these.
   const std::pair<bool TJwwWorkState::*, const char*> kept[] = {{&TJwwWorkState::FlgMbs, "working.w_FlgMbs"},
                                                                   {&TJwwWorkState::FlgFont, "working.w_FlgFont"},
@@ -566,6 +576,7 @@ bool Writer::Current() {
     if (g_.CurFont.find(Key(R::FileName)) != std::u16string::npos)
       return Refuse("CurFont", "holds 'file=': the reader takes a record that holds it for the drawing file's name");
     current(kOther, std::u16string(Key(R::Font)) + u"\"" + g_.CurFont);
+    font_ = g_.CurFont;
   }
   return true;
 }
@@ -678,7 +689,9 @@ bool Writer::Font(const std::u16string& font, const std::string& field) {
     return Refuse(field, Words(font) + " needs a font record, but CurFont is empty: the first font record with a name gives the current font");
   if (font.find(Key(R::FileName)) != std::u16string::npos)
     return Refuse(field, "holds 'file=': the reader takes a record that holds it for the drawing file's name");
-  return Put(std::u16string(Key(R::Font)) + u"\"" + font, kOther, field);
+  if (!Put(std::u16string(Key(R::Font)) + u"\"" + font, kOther, field)) return false;
+  font_ = font;
+  return true;
 }
 
 bool Writer::BaseCode(int32_t mbs, const std::string& field) {
@@ -729,8 +742,33 @@ bool Writer::Entities() {
     if (g_.EntNo[i].yn == kEntDim) lastDim = i;
   const auto sun = [&] { return mem::Same(scratch_.EntSunLine, g_.EntSunLine) || SunLine(g_.EntSunLine, "EntSunLine"); };
   if (lastDim < 0 && !sun()) return false;
+  // The working values that no line carries are left as the state wants
+  // them right after the last entity that takes them (or before the first):
+  // their records would close a curve that the state leaves open.
+  enum Uses { kTexts, kPoints, kSolids, kUses };
+  const auto uses = [](int32_t kind) {
+    return kind == kEntText || kind == kEntDim ? kTexts : kind == kEntPnt || kind == kEntMark ? kPoints
+           : kind >= kEntSld2 && kind <= kEntSldG ? kSolids : kUses;
+  };
+  std::array<int32_t, kUses> last{-1, -1, -1};
+  for (int32_t i = 0; i < n; ++i)
+    if (const int u = uses(g_.EntNo[i].yn); u != kUses) last[static_cast<std::size_t>(u)] = i;
+  const auto settle = [&](int32_t after) {
+    if (want_ == nullptr) return true;
+    const TJwwWorkState& t = *want_;
+    for (int u = 0; u < kUses; ++u) {
+      if (last[static_cast<std::size_t>(u)] != after) continue;
+      const bool ok = u == kTexts    ? FreeStyle(t.MjsW, t.MjsH, t.MjsD, t.MjsC, "working.w_MjsW") && Style(t.Mjs, "working.w_Mjs") &&
+                                        BaseCode(t.Mbs, "working.w_Mbs") && Font(t.Font, "working.w_Font")
+                      : u == kPoints ? PointColour(t.PtCol, "working.w_PtCol")
+                                     : SolidColour(t.SlCol, "working.w_SlCol");
+      if (!ok) return false;
+    }
+    return true;
+  };
+  if (!settle(-1)) return false;
   for (int32_t i = 0; i < n; ++i) {
-    if (!Entity(i)) return false;
+    if (!Entity(i) || !settle(i)) return false;
     if (i == lastDim && !sun()) return false;
   }
   bool ok = true;
@@ -968,7 +1006,7 @@ HostFileResult HostFileBytes(const TJGdata& state, const HostFileOptions& option
     // The safety net: the file as the toolkit reads it is the state.
     TJGdata back;
     if (TJwwReader(back).LoadBytes(r.bytes) != ReadStatus::Ok) throw std::bad_alloc();
-    const TJwwWorkState backWork = back.WorkState();
+    const TJwwWorkState backWork = w.Held(back);
     Difference d{refusal};
     if (!mem::WalkStates(state, back, options.working, options.working ? &backWork : nullptr, d)) {
       refuse(std::move(refusal));

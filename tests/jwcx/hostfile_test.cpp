@@ -337,7 +337,10 @@ TEST(HostFileProperty, ARandomStateWithOneFaultIsRefusedForIt) {
     EXPECT_TRUE(r.bytes.empty()) << "seed " << seed;
     ++refused;
   }
-  EXPECT_GT(refused, 0);
+  // Most random states take some fault; a replayed seed may take none.
+  if (Seeds(2).size() > 1) {
+    EXPECT_GT(refused, 100);
+  }
 }
 
 // ---- hand-picked states ----

@@ -311,7 +311,7 @@ struct FreshEntity {
   jw::TJwwEntText text;
 
   explicit FreshEntity(const jw::TJGdata& fresh) {
-    const jw::TJwwWorkState w = fresh.WorkState();
+    const jw::TJwwWorkState w{};
     att.IPNo = w.IPNo, att.LGrp = w.LGrp, att.Lay = w.Lay, att.Col = w.Col, att.Ltp = w.Ltp, att.Wid = w.Wid;
     att.Attr = w.Attr;
     text.att = att;
@@ -338,7 +338,7 @@ struct FreshEntity {
 
 bool ReadState(const JsonValue& doc, jw::TJGdata& g, jw::TJwwWorkState& working, bool& haveWorking, std::string& why) {
   StateReader r;
-  working = g.WorkState();
+  working = jw::TJwwWorkState{};
   haveWorking = false;
   const FreshEntity fresh(g);
   // The counts given, checked against their arrays once all is read.
