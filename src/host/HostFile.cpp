@@ -1,15 +1,15 @@
 // The host-file writer. Every record it writes goes at once through a reader
-// of its own (the probe), so that what the next record must change is read
-// from the reader's real state, never from a copy of its rules; the records
-// that a kind's first occurrence turns into the host's current value are
-// decided last and put first. Then the bytes are read again and compared.
+// of its own (the probe): what the next record must change is read from that
+// reader's state, and each entity is checked as it stores it. The records
+// whose first occurrence gives the host's current value are decided last and
+// put first. Then the bytes are read again and compared.
 #include "jw/JwwHostFile.h"
 
 #include <array>
-#include <charconv>
-#include <initializer_list>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <new>
 #include <string_view>
 #include <type_traits>
@@ -100,6 +100,13 @@ std::string Words(double v) {
   return std::string(buf, r.ptr);
 }
 std::string Words(int32_t v) { return Words(static_cast<int64_t>(v)); }
+std::string Words(bool v) { return v ? "true" : "false"; }
+std::string Words(const std::u16string& s) {
+  std::string q(1, '\'');
+  AppendUtf16ToUtf8(q, s.size() > 40 ? std::u16string_view(s).substr(0, 40) : std::u16string_view(s));
+  q += s.size() > 40 ? "...'" : "'";
+  return q;
+}
 // name[i], as dump names an entry.
 std::string Indexed(std::string_view name, int64_t i) {
   std::string s(name);
@@ -107,13 +114,6 @@ std::string Indexed(std::string_view name, int64_t i) {
   s += Words(i);
   s += ']';
   return s;
-}
-std::string Words(bool v) { return v ? "true" : "false"; }
-std::string Words(const std::u16string& s) {
-  std::string q(1, '\'');
-  AppendUtf16ToUtf8(q, s.size() > 40 ? std::u16string_view(s).substr(0, 40) : std::u16string_view(s));
-  q += s.size() > 40 ? "...'" : "'";
-  return q;
 }
 std::string CodePoint(char16_t c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -190,9 +190,9 @@ struct ValueCheck {
     } else if constexpr (std::is_same_v<T, std::u16string>) {
       for (const char16_t c : v) {
         if (!Dropped(c)) continue;
-        const std::string what = c == u'\r' || c == u'\n' ? "a line break" : "a control character";
-        out = {p.Text(), what + " (" + CodePoint(c) + "), which the reader drops" +
-                             (c == u'\r' || c == u'\n' ? ": it would end the record there, and the rest read as records of its own" : "")};
+        out = {p.Text(), c == u'\r' || c == u'\n'
+                             ? "a line break (" + CodePoint(c) + "): it would end the record there, and what follows would read as records of its own"
+                             : "a control character (" + CodePoint(c) + "), which the reader drops"};
         return false;
       }
     }

@@ -374,8 +374,8 @@ TEST(HostFile, RefusesWhatNoFileHoldsNamingTheFieldAndWhy) {
        "-1 is no layer"},
       {"current layer group 20", [](TJGdata& g, auto&) { g.CurLGrp = 20; }, "CurLGrp", "0 to 15"},
       {"current layer 16", [](TJGdata& g, auto&) { g.CurLay = 16; }, "CurLay", "0 to 15"},
-      {"a character the code page cannot hold", [](TJGdata& g, auto&) { g.A_Text(0, 0, 0, 1, 0, u"caf\u00E9"); },
-       "EntText[0].st", "U+00E9 cannot be written in the ANSI code page", false, TextEncoding::Ansi},
+      {"a character the code page cannot hold", [](TJGdata& g, auto&) { g.A_Text(0, 0, 0, 1, 0, u"D\u0101"); },
+       "EntText[0].st", "U+0101 cannot be written in the ANSI code page", false, TextEncoding::Ansi},
       {"an unpaired surrogate", [](TJGdata& g, auto&) { g.A_Text(0, 0, 0, 1, 0, std::u16string(1, u'\xD800')); },
        "EntText[0].st", "U+D800 cannot be written in UTF-16 LE"},
       {"UTF-8 while MojiCode is false", [](TJGdata&, auto&) {}, "MojiCode", "only a UTF-8 file reads as MojiCode true",
@@ -542,7 +542,8 @@ TEST(HostFile, WritesWhatTheFileCanSayInTheOrderThatSaysIt) {
 TEST(HostFile, ChoosesTheEncodingByMojiCodeAndWhatTheCodePageHolds) {
   TJGdata g;
   EXPECT_EQ(jw::HostFileBytes(g).encoding, TextEncoding::Ansi);
-  g.A_Text(0, 0, 0, 1, 0, u"caf\u00E9");
+  // Neither code page 932 nor the western ones hold it.
+  g.A_Text(0, 0, 0, 1, 0, u"D\u0101");
   const jw::HostFileResult wide = jw::HostFileBytes(g);
   ASSERT_TRUE(wide.Ok()) << wide.reason;
   EXPECT_EQ(wide.encoding, TextEncoding::Utf16LE);
