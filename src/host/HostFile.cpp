@@ -52,13 +52,13 @@ constexpr int64_t kMaxFillerRecords = int64_t{1} << 20;
 // The records whose first occurrence gives the host's current value, and
 // so clears a working flag.
 enum Kind : uint8_t { kLGrp, kLay, kCol, kLtp, kWid, kMjs, kKinds, kOther = kKinds };
-constexpr std::array<const char*, kKinds> kKindWords = {"a layer-group", "a layer", "a colour", "a line-type",
-                                                       "a width", "a text-style"};
+constexpr std::array<const char*, kKinds> kKindWords = {"layer-group", "layer", "colour",
+                                                        "line-type",   "width", "text-style"};
 constexpr std::array<const char*, kKinds> kFlagNames = {"working.w_FlgLGrp", "working.w_FlgLay", "working.w_FlgCol",
-                                                       "working.w_FlgLtp", "working.w_FlgWid", "working.w_FlgMjs"};
+                                                        "working.w_FlgLtp",  "working.w_FlgWid", "working.w_FlgMjs"};
 constexpr std::array<bool TJwwWorkState::*, kKinds> kFlags = {&TJwwWorkState::FlgLGrp, &TJwwWorkState::FlgLay,
-                                                              &TJwwWorkState::FlgCol, &TJwwWorkState::FlgLtp,
-                                                              &TJwwWorkState::FlgWid, &TJwwWorkState::FlgMjs};
+                                                              &TJwwWorkState::FlgCol,  &TJwwWorkState::FlgLtp,
+                                                              &TJwwWorkState::FlgWid,  &TJwwWorkState::FlgMjs};
 
 const TJGdata& Fresh() {
   static const TJGdata fresh;
@@ -191,7 +191,8 @@ struct ValueCheck {
       for (const char16_t c : v) {
         if (!Dropped(c)) continue;
         out = {p.Text(), c == u'\r' || c == u'\n'
-                             ? "a line break (" + CodePoint(c) + "): it would end the record there, and what follows would read as records of its own"
+                             ? "a line break (" + CodePoint(c) +
+                                   "): it would end the record there, and what follows would read as records of its own"
                              : "a control character (" + CodePoint(c) + "), which the reader drops"};
         return false;
       }
@@ -254,9 +255,7 @@ const std::array<const char*, 16>& KindNames() {
   return names;
 }
 
-std::string EntityPath(int32_t kind, int32_t i) {
-  return Indexed(KindNames()[static_cast<std::size_t>(kind)], i);
-}
+std::string EntityPath(int32_t kind, int32_t i) { return Indexed(KindNames()[static_cast<std::size_t>(kind)], i); }
 
 // ---- the writer ----
 
@@ -320,7 +319,7 @@ class Writer {
   bool Put(std::u16string line, Kind kind, const std::string& field) {
     if (kind != kOther) {
       if (want_ != nullptr && want_->*kFlags[kind])
-        return Refuse(field, std::string("needs ") + kKindWords[kind] + " record, but " + kFlagNames[kind] +
+        return Refuse(field, std::string("needs a ") + kKindWords[kind] + " record, but " + kFlagNames[kind] +
                                  " is true: no such record was read");
       if (kind == kWid && !g_.WidF)
         return Refuse(field, "needs a width record, but WidF is false: a width record sets WidF");
@@ -350,8 +349,7 @@ class Writer {
     return W().Col == col || Put(std::u16string(Key(R::Col)) + Dec(col), kCol, field);
   }
   bool SolidColour(int32_t colour, const std::string& field) {
-    return W().SlCol == colour ||
-           Put(std::u16string(Key(R::Col)) + Dec(rec::kRgbColour) + Spaced(colour), kCol, field);
+    return W().SlCol == colour || Put(std::u16string(Key(R::Col)) + Dec(rec::kRgbColour) + Spaced(colour), kCol, field);
   }
   bool PointColour(int32_t col, const std::string& field) {
     return W().PtCol == col || Put(std::u16string(Key(R::PointColour)) + Dec(col), kOther, field);
@@ -380,7 +378,8 @@ class Writer {
   template <class T>
   bool ReadsBack(const T& e, int32_t kind, int32_t i, int32_t no, const std::string& at);
   template <class T>
-  bool Solid(const T& e, int32_t kind, std::initializer_list<double> corners, const std::string& at, std::u16string& line);
+  bool Solid(const T& e, int32_t kind, std::initializer_list<double> corners, const std::string& at,
+             std::u16string& line);
 
   const TJGdata& g_;
   const TJwwWorkState* want_;
@@ -415,9 +414,10 @@ bool Writer::Run() {
                                           g_.CurLtp == f.CurLtp,   g_.CurWid == f.CurWid, g_.CurMjs == f.CurMjs};
   lines = std::move(header_);
   for (auto& [kind, line] : current_) {
-    const bool needed = kind == kOther || kind == kWid ||
-                        (want_ != nullptr ? !(want_->*kFlags[static_cast<std::size_t>(kind)])
-                                          : used_[static_cast<std::size_t>(kind)] || !fresh[static_cast<std::size_t>(kind)]);
+    const bool needed =
+        kind == kOther || kind == kWid ||
+        (want_ != nullptr ? !(want_->*kFlags[static_cast<std::size_t>(kind)])
+                          : used_[static_cast<std::size_t>(kind)] || !fresh[static_cast<std::size_t>(kind)]);
     if (needed) lines.push_back(std::move(line));
   }
   lines.insert(lines.end(), std::make_move_iterator(body_.begin()), std::make_move_iterator(body_.end()));
@@ -448,9 +448,13 @@ bool Writer::Check() {
     return Refuse("t_PLineN", Words(g_.t_PLineN) + ": a polyline being built has no place in the host's file");
   // What the A_ setters leave for their caller: no file sets it.
   if (g_.aCol != f.aCol)
-    return Refuse("aCol", Words(g_.aCol) + ": only the A_ setters leave it, and a file read leaves 0 (set it to 0 to write the rest)");
+    return Refuse(
+        "aCol",
+        Words(g_.aCol) + ": only the A_ setters leave it, and a file read leaves 0 (set it to 0 to write the rest)");
   if (g_.aSCol != f.aSCol)
-    return Refuse("aSCol", Words(g_.aSCol) + ": only the A_ setters leave it, and a file read leaves 0 (set it to 0 to write the rest)");
+    return Refuse(
+        "aSCol",
+        Words(g_.aSCol) + ": only the A_ setters leave it, and a file read leaves 0 (set it to 0 to write the rest)");
   ValueCheck values{r};
   if (!mem::WalkStates(g_, g_, want_, want_, values)) return Refuse(r.field, r.reason);
   if (want_ == nullptr) return true;
@@ -458,14 +462,18 @@ bool Writer::Check() {
   const TJwwWorkState fw{};
   // Only commands clear these.
   const std::pair<bool TJwwWorkState::*, const char*> kept[] = {{&TJwwWorkState::FlgMbs, "working.w_FlgMbs"},
-                                                                  {&TJwwWorkState::FlgFont, "working.w_FlgFont"},
-                                                                  {&TJwwWorkState::FlgPCol, "working.w_FlgPCol"},
-                                                                  {&TJwwWorkState::FlgSCol, "working.w_FlgSCol"}};
+                                                                {&TJwwWorkState::FlgFont, "working.w_FlgFont"},
+                                                                {&TJwwWorkState::FlgPCol, "working.w_FlgPCol"},
+                                                                {&TJwwWorkState::FlgSCol, "working.w_FlgSCol"}};
   for (const auto& [flag, name] : kept)
-    if (w.*flag != fw.*flag) return Refuse(name, Words(w.*flag) + ", but reading leaves it " + Words(fw.*flag) + ": only a command changes it");
-  if (w.CrvFl && w.DimFl) return Refuse("working.w_DimFl", "true while w_CrvFl is true: a curve and a dimension are never open at once");
+    if (w.*flag != fw.*flag)
+      return Refuse(name,
+                    Words(w.*flag) + ", but reading leaves it " + Words(fw.*flag) + ": only a command changes it");
+  if (w.CrvFl && w.DimFl)
+    return Refuse("working.w_DimFl", "true while w_CrvFl is true: a curve and a dimension are never open at once");
   if (g_.WidF == w.FlgWid)
-    return Refuse("WidF", Words(g_.WidF) + ", but working.w_FlgWid is " + Words(w.FlgWid) + ": a width record sets WidF and clears the flag");
+    return Refuse("WidF", Words(g_.WidF) + ", but working.w_FlgWid is " + Words(w.FlgWid) +
+                              ": a width record sets WidF and clears the flag");
   return true;
 }
 
@@ -474,23 +482,27 @@ bool Writer::Check() {
 bool Writer::CheckCurrent() {
   const TJGdata& f = Fresh();
   if (!rec::kLayerGroups.Holds(g_.CurLGrp))
-    return Refuse("CurLGrp", Words(g_.CurLGrp) + " is no layer group: a record holds one hexadecimal digit, " + RangeText(rec::kLayerGroups));
+    return Refuse("CurLGrp", Words(g_.CurLGrp) + " is no layer group: a record holds one hexadecimal digit, " +
+                                 RangeText(rec::kLayerGroups));
   if (!rec::kLayers.Holds(g_.CurLay))
-    return Refuse("CurLay", Words(g_.CurLay) + " is no layer: a record holds one hexadecimal digit, " + RangeText(rec::kLayers));
+    return Refuse("CurLay",
+                  Words(g_.CurLay) + " is no layer: a record holds one hexadecimal digit, " + RangeText(rec::kLayers));
   if (g_.CurMjs != 0) {
     const std::pair<double TJGdata::*, const char*> sizes[] = {
         {&TJGdata::CurMjsW, "CurMjsW"}, {&TJGdata::CurMjsH, "CurMjsH"}, {&TJGdata::CurMjsD, "CurMjsD"}};
     for (const auto& [m, name] : sizes)
       if (!mem::Same(g_.*m, f.*m))
-        return Refuse(name, Words(g_.*m) + ", but CurMjs is " + Words(g_.CurMjs) + ": only the free style 0 gives the current sizes");
+        return Refuse(name, Words(g_.*m) + ", but CurMjs is " + Words(g_.CurMjs) +
+                                ": only the free style 0 gives the current sizes");
     if (g_.CurMjsC != f.CurMjsC)
-      return Refuse("CurMjsC", Words(g_.CurMjsC) + ", but CurMjs is " + Words(g_.CurMjs) + ": only the free style 0 gives the current colour");
+      return Refuse("CurMjsC", Words(g_.CurMjsC) + ", but CurMjs is " + Words(g_.CurMjs) +
+                                   ": only the free style 0 gives the current colour");
   }
   if (!g_.WidF && g_.CurWid != f.CurWid)
     return Refuse("CurWid", Words(g_.CurWid) + ", but WidF is false: the width record that gives it sets WidF");
   if (want_ == nullptr) return true;
   const std::array<int32_t TJGdata::*, kKinds> cur = {&TJGdata::CurLGrp, &TJGdata::CurLay, &TJGdata::CurCol,
-                                                      &TJGdata::CurLtp, &TJGdata::CurWid, &TJGdata::CurMjs};
+                                                      &TJGdata::CurLtp,  &TJGdata::CurWid, &TJGdata::CurMjs};
   constexpr std::array<const char*, kKinds> names = {"CurLGrp", "CurLay", "CurCol", "CurLtp", "CurWid", "CurMjs"};
   for (std::size_t k = 0; k < kKinds; ++k) {
     if (!(want_->*kFlags[k])) continue;
@@ -500,7 +512,7 @@ bool Writer::CheckCurrent() {
               mem::Same(g_.CurMjsD, f.CurMjsD) && g_.CurMjsC == f.CurMjsC;
     if (!fresh)
       return Refuse(names[k], std::string("not the default, but ") + kFlagNames[k] + " is true: the first " +
-                                  (kKindWords[k] + 2) + " record gives the current value, and none was read");
+                                  kKindWords[k] + " record gives the current value, and none was read");
   }
   return true;
 }
@@ -569,9 +581,9 @@ bool Writer::Current() {
   current(kLtp, std::u16string(Key(R::Ltp)) + Dec(g_.CurLtp));
   if (g_.WidF) current(kWid, std::u16string(Key(R::Wid)) + Dec(g_.CurWid));
   if (g_.CurMjs == 0)
-    current(kMjs, std::u16string(Key(R::Style)) + u"0" + Numbers({g_.CurMjsW, g_.CurMjsH, g_.CurMjsD}) + Spaced(g_.CurMjsC));
-  else
-    current(kMjs, std::u16string(Key(R::Style)) + Dec(g_.CurMjs));
+    current(kMjs,
+            std::u16string(Key(R::Style)) + u"0" + Numbers({g_.CurMjsW, g_.CurMjsH, g_.CurMjsD}) + Spaced(g_.CurMjsC));
+  else current(kMjs, std::u16string(Key(R::Style)) + Dec(g_.CurMjs));
   if (!g_.CurFont.empty()) {
     if (g_.CurFont.find(Key(R::FileName)) != std::u16string::npos)
       return Refuse("CurFont", "holds 'file=': the reader takes a record that holds it for the drawing file's name");
@@ -591,8 +603,9 @@ bool Writer::Name(R r, const std::u16string& name, const std::string& field) {
   if (file == std::u16string::npos) return Put(std::u16string(Key(r)) + u"\"" + name, kOther, field);
   const std::size_t blank = name.find(u' ');
   if (blank > file || name.substr(0, blank).find_first_of(u"\"=") != std::u16string::npos)
-    return Refuse(field, "holds 'file=' with no blank before it, or a quote or '=' in its first word: the reader "
-                         "takes a record whose first field holds it for the drawing file's name");
+    return Refuse(field,
+                  "holds 'file=' with no blank before it, or a quote or '=' in its first word: the reader "
+                  "takes a record whose first field holds it for the drawing file's name");
   return Put(std::u16string(Key(r)) + name.substr(0, blank) + u" \"" + name.substr(blank + 1), kOther, field);
 }
 
@@ -619,7 +632,8 @@ bool Writer::Layers() {
     for (int32_t l = 0; l < layers; ++l) {
       const int32_t k = grp * layers + l;
       if (g_.LayStat[k] != f.LayStat[k]) {
-        if (!Put(std::u16string(Key(R::Lay)) + HexDigit(l) + Spaced(g_.LayStat[k]), kLay, Indexed("LayStat", k))) return false;
+        if (!Put(std::u16string(Key(R::Lay)) + HexDigit(l) + Spaced(g_.LayStat[k]), kLay, Indexed("LayStat", k)))
+          return false;
       } else if (g_.LayName[k] != f.LayName[k] && W().Lay != l &&
                  !Put(std::u16string(Key(R::Lay)) + HexDigit(l), kLay, Indexed("LayName", k))) {
         return false;
@@ -638,20 +652,23 @@ bool Writer::Points() {
     const TJwwIndPoint& p = g_.IPoints[n];
     const std::string at = Indexed("IPoints", n);
     if (!p.flg) {
-      if (!mem::Same(p, fresh)) return Refuse(at, "holds a point, but its flg is false: the host sends a point whole or not at all");
+      if (!mem::Same(p, fresh))
+        return Refuse(at, "holds a point, but its flg is false: the host sends a point whole or not at all");
       continue;
     }
     if (!rec::kIndicatedPoints.Holds(n))
       return Refuse(at, "the host numbers its indicated points " + RangeText(rec::kIndicatedPoints));
     if (p.sta < 0 || static_cast<std::size_t>(p.sta) >= kPointSuffixes.size())
-      return Refuse(at + ".sta", Words(p.sta) + " is no point state: 0 to " + Words(static_cast<int32_t>(kPointSuffixes.size()) - 1));
+      return Refuse(at + ".sta", Words(p.sta) + " is no point state: 0 to " +
+                                     Words(static_cast<int32_t>(kPointSuffixes.size()) - 1));
     last = std::u16string(Key(R::IndPoint)) + Dec(n) + std::u16string(kPointSuffixes[static_cast<std::size_t>(p.sta)]) +
            Numbers({p.x, p.y});
     Feed(body_, last);
     ++sent;
   }
   if (g_.IPointN < sent)
-    return Refuse("IPointN", Words(g_.IPointN) + ", but " + Words(sent) + " points are sent: each counts at least once");
+    return Refuse("IPointN",
+                  Words(g_.IPointN) + ", but " + Words(sent) + " points are sent: each counts at least once");
   if (g_.IPointN == sent) return true;
   // A point the host sent twice counts twice.
   if (sent == 0) return Refuse("IPointN", Words(g_.IPointN) + ", but no point is sent");
@@ -662,9 +679,11 @@ bool Writer::Points() {
 
 bool Writer::Attributes(const TJwwEntAttr& a, const std::string& at, bool colour) {
   if (!rec::kLayerGroups.Holds(a.LGrp))
-    return Refuse(at + ".LGrp", Words(a.LGrp) + " is no layer group: a record holds one hexadecimal digit, " + RangeText(rec::kLayerGroups));
+    return Refuse(at + ".LGrp", Words(a.LGrp) + " is no layer group: a record holds one hexadecimal digit, " +
+                                    RangeText(rec::kLayerGroups));
   if (!rec::kLayers.Holds(a.Lay))
-    return Refuse(at + ".Lay", Words(a.Lay) + " is no layer: a record holds one hexadecimal digit, " + RangeText(rec::kLayers));
+    return Refuse(at + ".Lay",
+                  Words(a.Lay) + " is no layer: a record holds one hexadecimal digit, " + RangeText(rec::kLayers));
   if (W().LGrp != a.LGrp && !Put(std::u16string(Key(R::LGrp)) + HexDigit(a.LGrp), kLGrp, at + ".LGrp")) return false;
   if (W().Lay != a.Lay && !Put(std::u16string(Key(R::Lay)) + HexDigit(a.Lay), kLay, at + ".Lay")) return false;
   if (colour && !Colour(a.Col, at + ".Col")) return false;
@@ -676,9 +695,11 @@ bool Writer::Attributes(const TJwwEntAttr& a, const std::string& at, bool colour
 // alone: they leave a curve or a dimension open.
 bool Writer::Marks(int32_t attr, int32_t ipno, const std::string& attrField, const std::string& ipnoField) {
   if ((attr & ~kAllAttrBits) != 0)
-    return Refuse(attrField, Words(attr) + " has bits beyond the five attribute bits (0 to " + Words(kAllAttrBits) + ")");
+    return Refuse(attrField,
+                  Words(attr) + " has bits beyond the five attribute bits (0 to " + Words(kAllAttrBits) + ")");
   for (std::size_t b = 0; b < kAttrBits.size(); ++b)
-    if ((attr & (1 << b)) != 0 && (W().Attr & (1 << b)) == 0 && !Put(std::u16string(Key(kAttrBits[b])), kOther, attrField))
+    if ((attr & (1 << b)) != 0 && (W().Attr & (1 << b)) == 0 &&
+        !Put(std::u16string(Key(kAttrBits[b])), kOther, attrField))
       return false;
   return W().IPNo == ipno || Put(std::u16string(Key(R::IndPointStamp)) + Dec(ipno), kOther, ipnoField);
 }
@@ -686,7 +707,10 @@ bool Writer::Marks(int32_t attr, int32_t ipno, const std::string& attrField, con
 bool Writer::Font(const std::u16string& font, const std::string& field) {
   if (W().Font == font) return true;
   if (!font.empty() && g_.CurFont.empty())
-    return Refuse(field, Words(font) + " needs a font record, but CurFont is empty: the first font record with a name gives the current font");
+    return Refuse(
+        field,
+        Words(font) +
+            " needs a font record, but CurFont is empty: the first font record with a name gives the current font");
   if (font.find(Key(R::FileName)) != std::u16string::npos)
     return Refuse(field, "holds 'file=': the reader takes a record that holds it for the drawing file's name");
   if (!Put(std::u16string(Key(R::Font)) + u"\"" + font, kOther, field)) return false;
@@ -740,15 +764,19 @@ bool Writer::Entities() {
   int32_t lastDim = -1;
   for (int32_t i = 0; i < n; ++i)
     if (g_.EntNo[i].yn == kEntDim) lastDim = i;
-  const auto sun = [&] { return mem::Same(scratch_.EntSunLine, g_.EntSunLine) || SunLine(g_.EntSunLine, "EntSunLine"); };
+  const auto sun = [&] {
+    return mem::Same(scratch_.EntSunLine, g_.EntSunLine) || SunLine(g_.EntSunLine, "EntSunLine");
+  };
   if (lastDim < 0 && !sun()) return false;
   // The working values that no line carries are left as the state wants
   // them right after the last entity that takes them (or before the first):
   // their records would close a curve that the state leaves open.
   enum Uses { kTexts, kPoints, kSolids, kUses };
   const auto uses = [](int32_t kind) {
-    return kind == kEntText || kind == kEntDim ? kTexts : kind == kEntPnt || kind == kEntMark ? kPoints
-           : kind >= kEntSld2 && kind <= kEntSldG ? kSolids : kUses;
+    return kind == kEntText || kind == kEntDim    ? kTexts
+           : kind == kEntPnt || kind == kEntMark  ? kPoints
+           : kind >= kEntSld2 && kind <= kEntSldG ? kSolids
+                                                  : kUses;
   };
   std::array<int32_t, kUses> last{-1, -1, -1};
   for (int32_t i = 0; i < n; ++i)
@@ -758,8 +786,9 @@ bool Writer::Entities() {
     const TJwwWorkState& t = *want_;
     for (int u = 0; u < kUses; ++u) {
       if (last[static_cast<std::size_t>(u)] != after) continue;
-      const bool ok = u == kTexts    ? FreeStyle(t.MjsW, t.MjsH, t.MjsD, t.MjsC, "working.w_MjsW") && Style(t.Mjs, "working.w_Mjs") &&
-                                        BaseCode(t.Mbs, "working.w_Mbs") && Font(t.Font, "working.w_Font")
+      const bool ok = u == kTexts ? FreeStyle(t.MjsW, t.MjsH, t.MjsD, t.MjsC, "working.w_MjsW") &&
+                                        Style(t.Mjs, "working.w_Mjs") && BaseCode(t.Mbs, "working.w_Mbs") &&
+                                        Font(t.Font, "working.w_Font")
                       : u == kPoints ? PointColour(t.PtCol, "working.w_PtCol")
                                      : SolidColour(t.SlCol, "working.w_SlCol");
       if (!ok) return false;
@@ -774,7 +803,8 @@ bool Writer::Entities() {
   bool ok = true;
   ForEachEntityArray(g_, [&](const auto&, const int32_t& count, int32_t kind) {
     if (ok && next_[static_cast<std::size_t>(kind)] < count)
-      ok = Refuse(EntityPath(kind, next_[static_cast<std::size_t>(kind)]), "no EntNo entry names it: the reader stores an entity as it reads it");
+      ok = Refuse(EntityPath(kind, next_[static_cast<std::size_t>(kind)]),
+                  "no EntNo entry names it: the reader stores an entity as it reads it");
   });
   return ok;
 }
@@ -782,7 +812,8 @@ bool Writer::Entities() {
 bool Writer::Entity(int32_t i) {
   const TJwwEntNo& e = g_.EntNo[i];
   const std::string at = Indexed("EntNo", i);
-  if (e.yn < 0 || static_cast<std::size_t>(e.yn) >= KindNames().size() || KindNames()[static_cast<std::size_t>(e.yn)] == nullptr)
+  if (e.yn < 0 || static_cast<std::size_t>(e.yn) >= KindNames().size() ||
+      KindNames()[static_cast<std::size_t>(e.yn)] == nullptr)
     return Refuse(at + ".yn", Words(e.yn) + " is no entity kind");
   bool ok = true;
   ForEachEntityArray(g_, [&](const auto& arr, const int32_t& count, int32_t kind) {
@@ -793,9 +824,10 @@ bool Writer::Entity(int32_t i) {
       return;
     }
     if (e.no != next) {
-      ok = Refuse(at + ".no", "names " + EntityPath(kind, e.no) +
-                                  ", but the reader numbers the entities of a kind in the order it reads them: the next is " +
-                                  EntityPath(kind, next));
+      ok = Refuse(at + ".no",
+                  "names " + EntityPath(kind, e.no) +
+                      ", but the reader numbers the entities of a kind in the order it reads them: the next is " +
+                      EntityPath(kind, next));
       return;
     }
     const std::string path = EntityPath(kind, e.no);
@@ -866,8 +898,11 @@ bool Writer::Write(const T& e, int32_t kind, const std::string& at) {
       Close();
     } else if (!(W().CrvFl && W().CrvNo == e.CrvNo)) {
       if (W().CrvNo >= e.CrvNo)
-        return Refuse(at + ".CrvNo", "curve " + Words(e.CrvNo) + " is closed by then: the lines of a curve follow one another, "
-                                     "with the same layer group, layer, colour, line type and width, and curves are numbered as they open");
+        return Refuse(
+            at + ".CrvNo",
+            "curve " + Words(e.CrvNo) +
+                " is closed by then: the lines of a curve follow one another, "
+                "with the same layer group, layer, colour, line type and width, and curves are numbered as they open");
       const int32_t open = e.CrvNo - W().CrvNo;
       if (!Filler(open - 1, at + ".CrvNo")) return false;
       for (int32_t k = 0; k < open; ++k) Feed(body_, std::u16string(Key(R::CurveStart)));
@@ -880,7 +915,8 @@ bool Writer::Write(const T& e, int32_t kind, const std::string& at) {
            marksThen(std::u16string(Key(R::Arc)) + Numbers({e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka}));
   } else if constexpr (std::is_same_v<T, TJwwEntText>) {
     if (e.no < 0 || static_cast<std::size_t>(e.no) >= rec::kTextKeys.size())
-      return Refuse(at + ".no", Words(e.no) + " is no text kind: 0 to " + Words(static_cast<int32_t>(rec::kTextKeys.size()) - 1));
+      return Refuse(at + ".no",
+                    Words(e.no) + " is no text kind: 0 to " + Words(static_cast<int32_t>(rec::kTextKeys.size()) - 1));
     if (!Attributes(e.att, att, false) || !TextStyle(e, at)) return false;
     // In an open dimension a "cs" text would close it.
     if (e.no == kDimTextKind && W().DimFl) Close();
@@ -893,20 +929,26 @@ bool Writer::Write(const T& e, int32_t kind, const std::string& at) {
            marksThen(std::u16string(Key(R::Mark)) + Numbers({e.px, e.py, e.bai, e.ang}) + Spaced(e.cod));
   } else if constexpr (std::is_same_v<T, TJwwEntDim>) {
     constexpr int32_t cs = kDimTextKind;
-    if (e.txt.no != cs) return Refuse(at + ".txt.no", Words(e.txt.no) + ": a dimension's text is read from a 'cs' record (" + Words(cs) + ")");
+    if (e.txt.no != cs)
+      return Refuse(at + ".txt.no",
+                    Words(e.txt.no) + ": a dimension's text is read from a 'cs' record (" + Words(cs) + ")");
     // The text takes the dimension's attributes, all but its colour.
     TJwwEntAttr txt = e.att;
     txt.Col = e.txt.att.Col;
     bool same = true;
     mem::ForEachMember<TJwwEntAttr>([&](const char* name, auto m) {
       if (same && e.txt.att.*m != txt.*m)
-        same = Refuse(at + ".txt.att." + name, Words(e.txt.att.*m) + ", but the dimension's is " + Words(txt.*m) +
-                                                   ": a dimension's text takes the dimension's attributes but its colour");
+        same =
+            Refuse(at + ".txt.att." + name, Words(e.txt.att.*m) + ", but the dimension's is " + Words(txt.*m) +
+                                                ": a dimension's text takes the dimension's attributes but its colour");
     });
-    if (!same || !SunLine(e.lin, at + ".lin") || !Attributes(e.att, att, true) || !TextStyle(e.txt, at + ".txt")) return false;
-    return marksThen(std::u16string(rec::TextKey(cs)) + Numbers({e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2}) + u" \"" + e.txt.st);
+    if (!same || !SunLine(e.lin, at + ".lin") || !Attributes(e.att, att, true) || !TextStyle(e.txt, at + ".txt"))
+      return false;
+    return marksThen(std::u16string(rec::TextKey(cs)) + Numbers({e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2}) + u" \"" +
+                     e.txt.st);
   } else if constexpr (std::is_same_v<T, TJwwEntBlk>) {
-    return Attributes(e.att, att, true) && marksThen(std::u16string(Key(R::Block)) + Numbers({e.px, e.py}) + u" \"" + e.nam);
+    return Attributes(e.att, att, true) &&
+           marksThen(std::u16string(Key(R::Block)) + Numbers({e.px, e.py}) + u" \"" + e.nam);
   } else {
     std::u16string line;
     if constexpr (std::is_same_v<T, TJwwEntSld2>) {
@@ -916,8 +958,8 @@ bool Writer::Write(const T& e, int32_t kind, const std::string& at) {
     } else if constexpr (std::is_same_v<T, TJwwEntSld4>) {
       if (!Solid(e, kind, {e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4}, at, line)) return false;
     } else if constexpr (std::is_same_v<T, TJwwEntSldC>) {
-      line = std::u16string(Key(kind == kEntSldC ? R::SolidC : R::SolidE)) + Numbers({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da}) +
-             Spaced(e.fl);
+      line = std::u16string(Key(kind == kEntSldC ? R::SolidC : R::SolidE)) +
+             Numbers({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da}) + Spaced(e.fl);
     } else {
       static_assert(std::is_same_v<T, TJwwEntSldD>);
       line = std::u16string(Key(kind == kEntSldO ? R::SolidO : R::SolidG)) +
@@ -933,9 +975,11 @@ bool Writer::Write(const T& e, int32_t kind, const std::string& at) {
 bool Writer::Working() {
   const TJwwWorkState& t = *want_;
   if (!rec::kLayerGroups.Holds(t.LGrp))
-    return Refuse("working.w_LGrp", Words(t.LGrp) + " is no layer group: a record holds one hexadecimal digit, " + RangeText(rec::kLayerGroups));
+    return Refuse("working.w_LGrp", Words(t.LGrp) + " is no layer group: a record holds one hexadecimal digit, " +
+                                        RangeText(rec::kLayerGroups));
   if (!rec::kLayers.Holds(t.Lay))
-    return Refuse("working.w_Lay", Words(t.Lay) + " is no layer: a record holds one hexadecimal digit, " + RangeText(rec::kLayers));
+    return Refuse("working.w_Lay",
+                  Words(t.Lay) + " is no layer: a record holds one hexadecimal digit, " + RangeText(rec::kLayers));
   if ((W().LGrp != t.LGrp && !Put(std::u16string(Key(R::LGrp)) + HexDigit(t.LGrp), kLGrp, "working.w_LGrp")) ||
       (W().Lay != t.Lay && !Put(std::u16string(Key(R::Lay)) + HexDigit(t.Lay), kLay, "working.w_Lay")) ||
       !SolidColour(t.SlCol, "working.w_SlCol") || !Colour(t.Col, "working.w_Col") ||
@@ -946,7 +990,8 @@ bool Writer::Working() {
     return false;
   // Curves open as they are numbered; a dimension opens and closes a curve.
   if (t.CrvNo < W().CrvNo)
-    return Refuse("working.w_CrvNo", Words(t.CrvNo) + ", but the lines' curves reach " + Words(W().CrvNo) + ": curve numbers only grow");
+    return Refuse("working.w_CrvNo",
+                  Words(t.CrvNo) + ", but the lines' curves reach " + Words(W().CrvNo) + ": curve numbers only grow");
   if (t.CrvNo > W().CrvNo) {
     const int32_t open = t.CrvNo - W().CrvNo;
     if (!Filler(open, "working.w_CrvNo")) return false;
@@ -956,8 +1001,9 @@ bool Writer::Working() {
     if (!W().DimFl) Feed(body_, std::u16string(Key(R::DimStart)));
   } else if (t.CrvFl) {
     if (!W().CrvFl)
-      return Refuse("working.w_CrvFl", "true, but curve " + Words(t.CrvNo) + " is closed by then: only the lines of a curve, "
-                                       "marks and the host's tables may follow its start while it stays open");
+      return Refuse("working.w_CrvFl", "true, but curve " + Words(t.CrvNo) +
+                                           " is closed by then: only the lines of a curve, "
+                                           "marks and the host's tables may follow its start while it stays open");
   } else {
     Close();
   }
@@ -994,7 +1040,8 @@ HostFileResult HostFileBytes(const TJGdata& state, const HostFileOptions& option
       }
     } else if (!state.MojiCode) {
       EncodingCheck ansi{TextEncoding::Ansi, nullptr};
-      e = mem::WalkStates(state, state, options.working, options.working, ansi) ? TextEncoding::Ansi : TextEncoding::Utf16LE;
+      e = mem::WalkStates(state, state, options.working, options.working, ansi) ? TextEncoding::Ansi
+                                                                                : TextEncoding::Utf16LE;
     }
     r.encoding = e;
     EncodingCheck held{e, &refusal};
@@ -1022,7 +1069,8 @@ HostFileResult HostFileBytes(const TJGdata& state, const HostFileOptions& option
   return r;
 }
 
-HostFileResult WriteHostFile(const std::u16string& path, const TJGdata& state, const HostFileOptions& options) noexcept {
+HostFileResult WriteHostFile(const std::u16string& path, const TJGdata& state,
+                             const HostFileOptions& options) noexcept {
   HostFileResult r = HostFileBytes(state, options);
   if (r.Ok() && !WriteFileAtomic(path, r.bytes)) r.status = HostFileStatus::NotWritten;
   r.bytes.clear();

@@ -80,7 +80,8 @@ const char* Name(TextEncoding e) {
 
 // The seeds of a property: 1 to n, or the one in T638_SEED.
 std::vector<uint32_t> Seeds(uint32_t n) {
-  if (const char* s = std::getenv("T638_SEED"); s != nullptr && *s != '\0') return {static_cast<uint32_t>(std::strtoul(s, nullptr, 10))};
+  if (const char* s = std::getenv("T638_SEED"); s != nullptr && *s != '\0')
+    return {static_cast<uint32_t>(std::strtoul(s, nullptr, 10))};
   std::vector<uint32_t> seeds;
   for (uint32_t k = 1; k <= n; ++k) seeds.push_back(k);
   return seeds;
@@ -107,7 +108,7 @@ class RandomFile {
   bool Chance(int percent) { return Int(1, 100) <= percent; }
   std::string I(int lo, int hi) { return std::to_string(Int(lo, hi)); }
   std::string Real() {
-    static const char* const kMenu[] = {"0",   "-0",    "1",       "-2.5",    "0.1",    "1e-7",   "123456.789",
+    static const char* const kMenu[] = {"0",      "-0",      "1",    "-2.5",     "0.1",  "1e-7",   "123456.789",
                                         "1E+300", "3.14159", "-100", "0.000001", "1.50", "5e-324", "99999999999999999"};
     if (Chance(70)) return kMenu[Int(0, static_cast<int>(std::size(kMenu)) - 1)];
     char buf[32];
@@ -121,7 +122,8 @@ class RandomFile {
   }
   std::string Hex() { return std::string(1, "0123456789ABCDEFa"[Int(0, 16)]); }
   std::string Text() {
-    static const char* const kBits[] = {"a", "B", "7", " ", "\"", "=", "#", "x.drw", "壁", "窓", "ドア", "ｱｲ", "Ａ", "ー", "file=", "  "};
+    static const char* const kBits[] = {"a",  "B",  "7",    " ",  "\"", "=",  "#",     "x.drw",
+                                        "壁", "窓", "ドア", "ｱｲ", "Ａ", "ー", "file=", "  "};
     std::string s;
     for (int n = Int(0, 5); n > 0; --n) s += kBits[Int(0, static_cast<int>(std::size(kBits)) - 1)];
     return s;
@@ -147,12 +149,16 @@ class RandomFile {
         add("hrgb");
         for (int k = Int(8, 12); k > 0; --k) add(" "), add(I(0, 0xFFFFFF));
         break;
-      case 9: case 10: case 11: case 12:
+      case 9:
+      case 10:
+      case 11:
+      case 12:
         add(Chance(50) ? "lg" : "ly"), add(Hex());
         if (Chance(40)) add(" "), add(I(-1, 3));
         break;
       case 13: add(Chance(50) ? "lgn" : "lyn"), add(Chance(50) ? " " : "\""), add(Text()); break;
-      case 14: case 15: add("lc"), add(I(0, 12)); break;
+      case 14:
+      case 15: add("lc"), add(I(0, 12)); break;
       case 16: add("lc10 "), add(I(0, 0xFFFFFF)); break;
       case 17: add("lt"), add(I(1, 9)); break;
       case 18: add("lw"), add(I(0, 5)); break;
@@ -163,9 +169,11 @@ class RandomFile {
       case 20: add("cn"), add(I(0, 12)); break;
       case 21: add("cn0"), add(Reals(3)), add(" "), add(I(0, 9)); break;
       case 22: add("cc"), add(I(0, 9)); break;
-      case 23: case 24: add("z"), add(I(1, 5)); break;
+      case 23:
+      case 24: add("z"), add(I(1, 5)); break;
       case 25: add("pn"), add(I(0, 9)); break;
-      case 26: case 27: add("pl"); break;
+      case 26:
+      case 27: add("pl"); break;
       case 28: add("msg"); break;
       case 29: add("#"); break;
       case 30: {
@@ -174,10 +182,13 @@ class RandomFile {
         break;
       }
       case 31: add("hhp"), add(I(0, 5)), add(Chance(50) ? "" : "ci"); break;
-      case 32: case 33: case 34: add(Reals(4).substr(1)); break;
+      case 32:
+      case 33:
+      case 34: add(Reals(4).substr(1)); break;
       case 35: add("ci"), add(Reals(3)); break;
       case 36: add("ci"), add(Reals(7)); break;
-      case 37: case 38: {
+      case 37:
+      case 38: {
         static const char* const kKeys[] = {"ch", "cv", "cs", "cr", "co", "cp", "ct", "ck", "cz", "c2"};
         add(kKeys[Int(0, 9)]), add(Reals(4)), add(" \""), add(Text());
         break;
@@ -213,7 +224,8 @@ TEST(HostFileProperty, ARandomFilesStateComesBackTheSameInEveryEncoding) {
       state.MojiCode = e == TextEncoding::Utf8;
       const jw::HostFileResult r = jw::HostFileBytes(state, {e, &working});
       ASSERT_EQ(r.status, HostFileStatus::Written)
-          << "seed " << seed << ", " << Name(e) << ": " << r.field << ": " << r.reason << "\nfile:\n" << file;
+          << "seed " << seed << ", " << Name(e) << ": " << r.field << ": " << r.reason << "\nfile:\n"
+          << file;
       EXPECT_EQ(jw::DetectEncoding(r.bytes).encoding, e) << "seed " << seed;
       TJGdata back;
       Load(back, r.bytes);
@@ -248,69 +260,85 @@ struct Fault {
 };
 
 int Pick(std::mt19937& rng, int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-std::string At(const char* arr, int i, const char* member) { return std::string(arr) + "[" + std::to_string(i) + "]" + member; }
+std::string At(const char* arr, int i, const char* member) {
+  return std::string(arr) + "[" + std::to_string(i) + "]" + member;
+}
 
 const std::vector<Fault>& Faults() {
   static const std::vector<Fault> faults = {
-      {"layer group beyond F", [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
+      {"layer group beyond F",
+       [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
          if (g.EntLineN == 0) return {};
          const int i = Pick(rng, g.EntLineN);
          g.EntLine[i].att.LGrp = 16 + Pick(rng, 5);
          return At("EntLine", i, ".att.LGrp");
        }},
-      {"negative layer", [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
+      {"negative layer",
+       [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
          if (g.EntCircN == 0) return {};
          const int i = Pick(rng, g.EntCircN);
          g.EntCirc[i].att.Lay = -1 - Pick(rng, 3);
          return At("EntCirc", i, ".att.Lay");
        }},
-      {"records injected through a text", [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
+      {"records injected through a text",
+       [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
          if (g.EntTextN == 0) return {};
          const int i = Pick(rng, g.EntTextN);
          g.EntText[i].st += u"hello\r\nlc5\r\n0 0 100 100";
          return At("EntText", i, ".st");
        }},
-      {"records injected through the file name", [](TJGdata& g, jw::TJwwWorkState&, std::mt19937&) -> std::string {
+      {"records injected through the file name",
+       [](TJGdata& g, jw::TJwwWorkState&, std::mt19937&) -> std::string {
          g.ZumenFile = u"x.drw\r\nhk 45\r\nbz";
          return "ZumenFile";
        }},
-      {"file= in a layer name's first word", [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
+      {"file= in a layer name's first word",
+       [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
          const int i = Pick(rng, 256);
          g.LayName[i] = Pick(rng, 2) == 0 ? u"afile=b" : u"a\"b file=c";
          return At("LayName", i, "");
        }},
-      {"current layer group beyond F", [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
+      {"current layer group beyond F",
+       [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
          g.CurLGrp = 16 + Pick(rng, 10);
          return "CurLGrp";
        }},
-      {"text base code beyond 8", [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
+      {"text base code beyond 8",
+       [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
          if (g.EntTextN == 0) return {};
          const int i = Pick(rng, g.EntTextN);
          g.EntText[i].cc = 9 + Pick(rng, 3);
          return At("EntText", i, ".cc");
        }},
-      {"an attribute bit beyond z5", [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
+      {"an attribute bit beyond z5",
+       [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
          if (g.EntArcN == 0) return {};
          const int i = Pick(rng, g.EntArcN);
          g.EntArc[i].att.Attr |= 32;
          return At("EntArc", i, ".att.Attr");
        }},
-      {"an entity EntNo does not name", [](TJGdata& g, jw::TJwwWorkState&, std::mt19937&) -> std::string {
+      {"an entity EntNo does not name",
+       [](TJGdata& g, jw::TJwwWorkState&, std::mt19937&) -> std::string {
          if (g.EntN == 0) return {};
          const jw::TJwwEntNo last = g.EntNo[--g.EntN];
-         static const char* const kNames[] = {"", "EntLine", "EntCirc", "EntArc", "EntText", "EntPnt", "EntMark", "EntDim",
-                                              "EntBlk", "EntSld2", "EntSld3", "EntSld4", "EntSldC", "EntSldE", "EntSldO", "EntSldG"};
+         static const char* const kNames[] = {"",        "EntLine", "EntCirc", "EntArc",  "EntText", "EntPnt",
+                                              "EntMark", "EntDim",  "EntBlk",  "EntSld2", "EntSld3", "EntSld4",
+                                              "EntSldC", "EntSldE", "EntSldO", "EntSldG"};
          return At(kNames[last.yn], last.no, "");
        }},
-      {"a number that is not finite", [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
-         g.AreaY2 = Pick(rng, 2) == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+      {"a number that is not finite",
+       [](TJGdata& g, jw::TJwwWorkState&, std::mt19937& rng) -> std::string {
+         g.AreaY2 =
+             Pick(rng, 2) == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
          return "AreaY2";
        }},
-      {"a flag only a command clears", [](TJGdata&, jw::TJwwWorkState& w, std::mt19937&) -> std::string {
+      {"a flag only a command clears",
+       [](TJGdata&, jw::TJwwWorkState& w, std::mt19937&) -> std::string {
          w.FlgPCol = false;
          return "working.w_FlgPCol";
        }},
-      {"a curve and a dimension open at once", [](TJGdata&, jw::TJwwWorkState& w, std::mt19937&) -> std::string {
+      {"a curve and a dimension open at once",
+       [](TJGdata&, jw::TJwwWorkState& w, std::mt19937&) -> std::string {
          w.CrvFl = w.DimFl = true;
          return "working.w_DimFl";
        }},
@@ -358,12 +386,14 @@ void Line(TJGdata& g, double x1, double y1, double x2, double y2) { g.A_Line(x1,
 TEST(HostFile, RefusesWhatNoFileHoldsNamingTheFieldAndWhy) {
   const std::vector<Refused> cases = {
       {"records injected through a text",
-       [](TJGdata& g, auto&) { g.A_Text(0, 0, 0, 1, 0, u"hello\r\nlc5\r\n0 0 100 100"); },
-       "EntText[0].st", "a line break (U+000D)"},
+       [](TJGdata& g, auto&) { g.A_Text(0, 0, 0, 1, 0, u"hello\r\nlc5\r\n0 0 100 100"); }, "EntText[0].st",
+       "a line break (U+000D)"},
       {"records injected through the file name", [](TJGdata& g, auto&) { g.ZumenFile = u"x.drw\r\nhk 45\r\nbz"; },
        "ZumenFile", "a line break"},
-      {"a tab in a layer name", [](TJGdata& g, auto&) { g.LayName[1] = u"a\tb"; }, "LayName[1]", "a control character (U+0009)"},
-      {"file= in a layer name's first word", [](TJGdata& g, auto&) { g.LayName[17] = u"xfile=y"; }, "LayName[17]", "'file='"},
+      {"a tab in a layer name", [](TJGdata& g, auto&) { g.LayName[1] = u"a\tb"; }, "LayName[1]",
+       "a control character (U+0009)"},
+      {"file= in a layer name's first word", [](TJGdata& g, auto&) { g.LayName[17] = u"xfile=y"; }, "LayName[17]",
+       "'file='"},
       {"file= in a group name", [](TJGdata& g, auto&) { g.LGrpName[3] = u"file=b"; }, "LGrpName[3]", "'file='"},
       {"a quote before file= in a name", [](TJGdata& g, auto&) { g.LGrpName[3] = u"a\"b file=c"; }, "LGrpName[3]",
        "a quote or '=' in its first word"},
@@ -384,16 +414,16 @@ TEST(HostFile, RefusesWhatNoFileHoldsNamingTheFieldAndWhy) {
        "only a UTF-8 file reads as MojiCode true", false, TextEncoding::Ansi},
       {"an entity EntNo does not name", [](TJGdata& g, auto&) { Line(g, 0, 0, 1, 1), Line(g, 1, 1, 2, 2), g.EntN = 1; },
        "EntLine[1]", "no EntNo entry names it"},
-      {"EntNo out of the reading order", [](TJGdata& g, auto&) {
-         Line(g, 0, 0, 1, 1), Line(g, 1, 1, 2, 2), g.EntNo[0].no = 1, g.EntNo[1].no = 0;
-       }, "EntNo[0].no", "the next is EntLine[0]"},
+      {"EntNo out of the reading order",
+       [](TJGdata& g, auto&) { Line(g, 0, 0, 1, 1), Line(g, 1, 1, 2, 2), g.EntNo[0].no = 1, g.EntNo[1].no = 0; },
+       "EntNo[0].no", "the next is EntLine[0]"},
       {"EntNo names no kind", [](TJGdata& g, auto&) { Line(g, 0, 0, 1, 1), g.EntNo[0].yn = 16; }, "EntNo[0].yn",
        "16 is no entity kind"},
       {"a count beyond its array", [](TJGdata& g, auto&) { g.EntCircN = 5; }, "EntCircN", "EntCirc holds 0 entries"},
       {"a table of another length", [](TJGdata& g, auto&) { static_cast<void>(g.IPoints.SetLength(50)); }, "IPoints",
        "a table of 100"},
-      {"text base code 9", [](TJGdata& g, auto&) { g.A_Text(0, 0, 0, 1, 0, u"t"), g.EntText[0].cc = 9; }, "EntText[0].cc",
-       "0 to 8"},
+      {"text base code 9", [](TJGdata& g, auto&) { g.A_Text(0, 0, 0, 1, 0, u"t"), g.EntText[0].cc = 9; },
+       "EntText[0].cc", "0 to 8"},
       {"text kind 10", [](TJGdata& g, auto&) { g.A_Text(0, 0, 0, 1, 0, u"t"), g.EntText[0].no = 10; }, "EntText[0].no",
        "10 is no text kind"},
       {"attribute bit 32", [](TJGdata& g, auto&) { g.A_Circle(0, 0, 1), g.EntCirc[0].att.Attr = 32; },
@@ -405,30 +435,45 @@ TEST(HostFile, RefusesWhatNoFileHoldsNamingTheFieldAndWhy) {
        "EntText[0].fo", "CurFont is empty"},
       {"current sizes with a style of the table", [](TJGdata& g, auto&) { g.CurMjsW = 5; }, "CurMjsW",
        "only the free style 0"},
-      {"a curve taken up again", [](TJGdata& g, auto&) {
+      {"a curve taken up again",
+       [](TJGdata& g, auto&) {
          Line(g, 0, 0, 1, 1), g.A_Circle(0, 0, 1), Line(g, 1, 1, 2, 2), g.EntLine[0].CrvNo = g.EntLine[1].CrvNo = 1;
-       }, "EntLine[1].CrvNo", "curve 1 is closed by then"},
-      {"a curve whose lines differ in colour", [](TJGdata& g, auto&) {
+       },
+       "EntLine[1].CrvNo", "curve 1 is closed by then"},
+      {"a curve whose lines differ in colour",
+       [](TJGdata& g, auto&) {
          Line(g, 0, 0, 1, 1), g.A_Col(2, 0), Line(g, 1, 1, 2, 2), g.EntLine[0].CrvNo = g.EntLine[1].CrvNo = 1;
-       }, "EntLine[1].CrvNo", "the same layer group, layer, colour"},
-      {"three corners in one point", [](TJGdata& g, auto&) {
+       },
+       "EntLine[1].CrvNo", "the same layer group, layer, colour"},
+      {"three corners in one point",
+       [](TJGdata& g, auto&) {
          g.A_Solid3(0, 0, 1, 1, 2, 2), g.EntSld3[0].x2 = g.EntSld3[0].x3 = 0, g.EntSld3[0].y2 = g.EntSld3[0].y3 = 0;
-       }, "EntSld3[0]", "within the reader's tolerance (1e-12)"},
-      {"four corners of which two meet", [](TJGdata& g, auto&) {
-         g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1), g.EntSld4[0].x2 = 1e-13, g.EntSld4[0].y2 = 0;
-       }, "EntSld4[0]", "fewer corners"},
-      {"the line of a dimension in a curve", [](TJGdata& g, auto&) { g.A_Dim(0, 0, 1, 0, 0, 1, 1, 1, u"1"), g.EntDim[0].lin.CrvNo = 2; },
+       },
+       "EntSld3[0]", "within the reader's tolerance (1e-12)"},
+      {"four corners of which two meet",
+       [](TJGdata& g, auto&) { g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1), g.EntSld4[0].x2 = 1e-13, g.EntSld4[0].y2 = 0; },
+       "EntSld4[0]", "fewer corners"},
+      {"the line of a dimension in a curve",
+       [](TJGdata& g, auto&) { g.A_Dim(0, 0, 1, 0, 0, 1, 1, 1, u"1"), g.EntDim[0].lin.CrvNo = 2; },
        "EntDim[0].lin.CrvNo", "belongs to no curve"},
-      {"a dimension's text of another kind", [](TJGdata& g, auto&) { g.A_Dim(0, 0, 1, 0, 0, 1, 1, 1, u"1"), g.EntDim[0].txt.no = 0; },
-       "EntDim[0].txt.no", "'cs' record"},
-      {"a dimension's text on another layer", [](TJGdata& g, auto&) { g.A_Dim(0, 0, 1, 0, 0, 1, 1, 1, u"1"), g.EntDim[0].txt.att.Lay = 2; },
+      {"a dimension's text of another kind",
+       [](TJGdata& g, auto&) { g.A_Dim(0, 0, 1, 0, 0, 1, 1, 1, u"1"), g.EntDim[0].txt.no = 0; }, "EntDim[0].txt.no",
+       "'cs' record"},
+      {"a dimension's text on another layer",
+       [](TJGdata& g, auto&) { g.A_Dim(0, 0, 1, 0, 0, 1, 1, 1, u"1"), g.EntDim[0].txt.att.Lay = 2; },
        "EntDim[0].txt.att.Lay", "the dimension's attributes but its colour"},
       {"indicated point 0", [](TJGdata& g, auto&) { g.IPoints[0].flg = true, g.IPointN = 1; }, "IPoints[0]", "1 to 99"},
-      {"an indicated point's state 5", [](TJGdata& g, auto&) { g.IPoints[3] = {true, 1, 2, 5}, g.IPointN = 1; },
+      {"an indicated point's state 5",
+       [](TJGdata& g, auto&) {
+         g.IPoints[3] = {true, 1, 2, 5}, g.IPointN = 1;
+       },
        "IPoints[3].sta", "5 is no point state"},
-      {"a point not sent that holds values", [](TJGdata& g, auto&) { g.IPoints[3].x = 1; }, "IPoints[3]", "flg is false"},
-      {"fewer points counted than sent", [](TJGdata& g, auto&) { g.IPoints[3].flg = true; }, "IPointN", "each counts at least once"},
-      {"not a finite number", [](TJGdata& g, auto&) { Line(g, 0, 0, 1, 1), g.EntLine[0].x1 = std::numeric_limits<double>::infinity(); },
+      {"a point not sent that holds values", [](TJGdata& g, auto&) { g.IPoints[3].x = 1; }, "IPoints[3]",
+       "flg is false"},
+      {"fewer points counted than sent", [](TJGdata& g, auto&) { g.IPoints[3].flg = true; }, "IPointN",
+       "each counts at least once"},
+      {"not a finite number",
+       [](TJGdata& g, auto&) { Line(g, 0, 0, 1, 1), g.EntLine[0].x1 = std::numeric_limits<double>::infinity(); },
        "EntLine[0].x1", "no finite number"},
       {"answer lines", [](TJGdata& g, auto&) { g.SendMem(u"lc1"); }, "t_MemN", "answer"},
       {"what the A_ setters leave", [](TJGdata& g, auto&) { g.A_Col(3, 0); }, "aCol", "A_ setters"},
@@ -440,13 +485,16 @@ TEST(HostFile, RefusesWhatNoFileHoldsNamingTheFieldAndWhy) {
        "EntLine[0].att.LGrp", "working.w_FlgLGrp is true", true},
       {"no layer-group record read, but a current one", [](TJGdata& g, auto&) { g.CurLGrp = 3; }, "CurLGrp",
        "working.w_FlgLGrp is true", true},
-      {"WidF without a width record", [](TJGdata& g, auto&) { g.WidF = true; }, "WidF", "working.w_FlgWid is true", true},
-      {"the working curve number going back", [](TJGdata& g, jw::TJwwWorkState& w) {
-         Line(g, 0, 0, 1, 1), g.EntLine[0].CrvNo = 2, w.CrvNo = 1;
-       }, "working.w_CrvNo", "only grow", true},
-      {"a curve left open that an entity closed", [](TJGdata& g, jw::TJwwWorkState& w) {
+      {"WidF without a width record", [](TJGdata& g, auto&) { g.WidF = true; }, "WidF", "working.w_FlgWid is true",
+       true},
+      {"the working curve number going back",
+       [](TJGdata& g, jw::TJwwWorkState& w) { Line(g, 0, 0, 1, 1), g.EntLine[0].CrvNo = 2, w.CrvNo = 1; },
+       "working.w_CrvNo", "only grow", true},
+      {"a curve left open that an entity closed",
+       [](TJGdata& g, jw::TJwwWorkState& w) {
          Line(g, 0, 0, 1, 1), g.A_Circle(0, 0, 1), g.EntLine[0].CrvNo = 1, w.CrvNo = 1, w.CrvFl = true;
-       }, "working.w_CrvFl", "closed by then", true},
+       },
+       "working.w_CrvFl", "closed by then", true},
   };
   for (const Refused& c : cases) {
     TJGdata g;
@@ -475,47 +523,75 @@ struct Written {
 TEST(HostFile, WritesWhatTheFileCanSayInTheOrderThatSaysIt) {
   const std::vector<Written> cases = {
       {"the first entity does not become the current layer",
-       [](TJGdata& g, auto&) { g.A_Lay(3), Line(g, 0, 0, 100, 100); }, {"ly0", "ly3", "0 0 100 100"}},
+       [](TJGdata& g, auto&) { g.A_Lay(3), Line(g, 0, 0, 100, 100); },
+       {"ly0", "ly3", "0 0 100 100"}},
       {"a layer name alone keeps the current group and layer",
-       [](TJGdata& g, auto&) { g.LayName[2 * 16 + 5] = u"walls"; }, {"lg0", "ly0", "lg2", "ly5", "lyn\"walls"}},
-      {"a name that holds file= after a blank", [](TJGdata& g, auto&) { g.LGrpName[0] = u"a file=b  c"; },
+       [](TJGdata& g, auto&) { g.LayName[2 * 16 + 5] = u"walls"; },
+       {"lg0", "ly0", "lg2", "ly5", "lyn\"walls"}},
+      {"a name that holds file= after a blank",
+       [](TJGdata& g, auto&) { g.LGrpName[0] = u"a file=b  c"; },
        {"lgna \"file=b  c"}},
       {"a flag says a record was read, at the default value",
-       [](TJGdata&, jw::TJwwWorkState& w) { w.FlgCol = false; }, {"lc1"}, true},
-      {"the style table holds a text's own sizes while it is read", [](TJGdata& g, auto&) {
+       [](TJGdata&, jw::TJwwWorkState& w) { w.FlgCol = false; },
+       {"lc1"},
+       true},
+      {"the style table holds a text's own sizes while it is read",
+       [](TJGdata& g, auto&) {
          g.Mojisyu[3] = {9, 9, 0, 5};
          g.A_Mjs(3, 0, 0, 0, 0, 0), g.A_Text(0, 0, 0, 1, 0, u"short free");
          g.EntText[0].mw = 1, g.EntText[0].att.Col = 7;
-       }, {"hcw 3 3 9 3 3 3 3 3 3 3", "hch 3 3 9 3 3 3 3 3 3 3", "hcc 2 2 5 2 2 2 2 2 2 2", "cn1", "hcw 3 3 1 3 3 3 3 3 3 3",
-           "hcc 2 2 7 2 2 2 2 2 2 2", "cn3", "ch 0 0 1 0 \"short free", "hcw 3 3 9 3 3 3 3 3 3 3", "hcc 2 2 5 2 2 2 2 2 2 2"}},
-      {"a free style and a style beyond the table", [](TJGdata& g, auto&) {
-         g.A_Mjs(0, 2.5, 3, 0.5, 4, 0), g.A_Text(1, 0, 0, 1, 0, u"a"), g.A_Mjs(11, 0, 0, 0, 0, 0), g.A_Text(2, 0, 0, 1, 0, u"b");
-       }, {}},
-      {"curves numbered as they open, empty ones too", [](TJGdata& g, auto&) {
+       },
+       {"hcw 3 3 9 3 3 3 3 3 3 3", "hch 3 3 9 3 3 3 3 3 3 3", "hcc 2 2 5 2 2 2 2 2 2 2", "cn1",
+        "hcw 3 3 1 3 3 3 3 3 3 3", "hcc 2 2 7 2 2 2 2 2 2 2", "cn3", "ch 0 0 1 0 \"short free",
+        "hcw 3 3 9 3 3 3 3 3 3 3", "hcc 2 2 5 2 2 2 2 2 2 2"}},
+      {"a free style and a style beyond the table",
+       [](TJGdata& g, auto&) {
+         g.A_Mjs(0, 2.5, 3, 0.5, 4, 0), g.A_Text(1, 0, 0, 1, 0, u"a"), g.A_Mjs(11, 0, 0, 0, 0, 0),
+             g.A_Text(2, 0, 0, 1, 0, u"b");
+       },
+       {}},
+      {"curves numbered as they open, empty ones too",
+       [](TJGdata& g, auto&) {
          Line(g, 0, 0, 1, 0), Line(g, 1, 0, 1, 1), Line(g, 2, 2, 3, 3);
          g.EntLine[0].CrvNo = g.EntLine[1].CrvNo = 1, g.EntLine[2].CrvNo = 3;
-       }, {"pl", "0 0 1 0", "1 0 1 1", "pl", "pl", "2 2 3 3"}},
-      {"three corners of which neighbours meet", [](TJGdata& g, auto&) {
-         g.A_Solid3(0, 0, 1, 1, 2, 0), g.EntSld3[0].x2 = 0, g.EntSld3[0].y2 = 0;
-       }, {"sl 0 0 0 0 2 0 0 0"}},
-      {"a solid's colour value and its colour", [](TJGdata& g, auto&) { g.A_SCol(255), g.A_Col(5, 0), g.A_Solid2(0, 0, 1, 1); },
+       },
+       {"pl", "0 0 1 0", "1 0 1 1", "pl", "pl", "2 2 3 3"}},
+      {"three corners of which neighbours meet",
+       [](TJGdata& g, auto&) { g.A_Solid3(0, 0, 1, 1, 2, 0), g.EntSld3[0].x2 = 0, g.EntSld3[0].y2 = 0; },
+       {"sl 0 0 0 0 2 0 0 0"}},
+      {"a solid's colour value and its colour",
+       [](TJGdata& g, auto&) { g.A_SCol(255), g.A_Col(5, 0), g.A_Solid2(0, 0, 1, 1); },
        {"lc1", "lc10 255", "lc5", "sl 0 0 1 1"}},
-      {"numbers at the edges", [](TJGdata& g, auto&) {
-         g.Jikukaku = -0.0, Line(g, 1e300, 5e-324, -1e-7, 0.1), g.EntLine[0].att.Col = std::numeric_limits<int32_t>::min();
+      {"numbers at the edges",
+       [](TJGdata& g, auto&) {
+         g.Jikukaku = -0.0, Line(g, 1e300, 5e-324, -1e-7, 0.1),
+         g.EntLine[0].att.Col = std::numeric_limits<int32_t>::min();
          g.EntLine[0].att.IPNo = std::numeric_limits<int32_t>::max(), g.LayStat[0] = -1, g.RGB[356] = 7;
-       }, {}},
-      {"a point sent twice", [](TJGdata& g, auto&) { g.IPoints[7] = {true, 1, 2, 2}, g.IPointN = 2; },
+       },
+       {}},
+      {"a point sent twice",
+       [](TJGdata& g, auto&) {
+         g.IPoints[7] = {true, 1, 2, 2}, g.IPointN = 2;
+       },
        {"hp7ln 1 2", "hp7ln 1 2"}},
-      {"a dimension, then the line of another left pending", [](TJGdata& g, jw::TJwwWorkState& w) {
+      {"a dimension, then the line of another left pending",
+       [](TJGdata& g, jw::TJwwWorkState& w) {
          g.A_Dim(0, 0, 10, 0, 5, 1, 6, 1, u"10"), g.A_Circle(0, 0, 1), g.EntSunLine.x2 = 3, w.DimFl = true;
-       }, {}, true},
-      {"the marks and brackets the last records leave", [](TJGdata& g, jw::TJwwWorkState& w) {
+       },
+       {},
+       true},
+      {"the marks and brackets the last records leave",
+       [](TJGdata& g, jw::TJwwWorkState& w) {
          Line(g, 0, 0, 1, 1), g.EntLine[0].CrvNo = 1, w.CrvNo = 1, w.CrvFl = true, w.Attr = 5, w.IPNo = 3;
-       }, {"pl", "0 0 1 1", "z1", "z3", "hhp3"}, true},
-      {"empty texts, quotes and blanks", [](TJGdata& g, auto&) {
+       },
+       {"pl", "0 0 1 1", "z1", "z3", "hhp3"},
+       true},
+      {"empty texts, quotes and blanks",
+       [](TJGdata& g, auto&) {
          g.A_Text(0, 0, 0, 1, 0, u""), g.A_Text(0, 0, 0, 1, 0, u" \"a = b\" "), g.ZumenFile = u"C:\\a b\\c.drw";
          g.A_Ten(1, 2);
-       }, {}},
+       },
+       {}},
   };
   const Dumps dump;
   for (const Written& c : cases) {
