@@ -317,7 +317,8 @@ struct FreshEntity {
     text.att = att;
     text.cc = w.Mbs, text.cn = w.Mjs, text.fo = w.Font;
     const bool table = w.Mjs != 0 && jw::records::kTextStyles.Holds(w.Mjs);
-    const jw::TJwwMojisyu style = table ? fresh.Mojisyu[static_cast<std::size_t>(w.Mjs)] : jw::TJwwMojisyu{w.MjsW, w.MjsH, w.MjsD, w.MjsC};
+    const jw::TJwwMojisyu style =
+        table ? fresh.Mojisyu[static_cast<std::size_t>(w.Mjs)] : jw::TJwwMojisyu{w.MjsW, w.MjsH, w.MjsD, w.MjsC};
     text.mw = style.W, text.mh = style.H, text.md = style.D, text.att.Col = style.C;
   }
 
@@ -380,7 +381,7 @@ bool ReadState(const JsonValue& doc, jw::TJGdata& g, jw::TJwwWorkState& working,
         const auto n = static_cast<int32_t>(v.items.size());
         if (!arr.SetLength(n)) throw std::bad_alloc();
         g.*f.count = n;
-        haveEntNo = haveEntNo || std::string_view(f.name) == "EntNo";
+        haveEntNo = haveEntNo || std::is_same_v<D, mem::Entities<jw::TJwwEntNo>>;
         for (int32_t i = 0; ok && i < n; ++i) {
           using E = std::decay_t<decltype(arr[i])>;
           if constexpr (std::is_same_v<E, jw::TJwwEntText>) arr[i] = fresh.text;
