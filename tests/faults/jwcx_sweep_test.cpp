@@ -1,4 +1,4 @@
-// jwcx run from its main with allocation N failing, N = 1, 2, 3 ..., alone
+// jwcx from its main with allocation N failing, N = 1, 2, 3 ..., alone
 // and with every allocation after it. Each run either does exactly what a run
 // without faults does, or fails with a line on standard error and a status
 // that tells the truth: 2 when nothing was written (an answer or picture file
@@ -84,6 +84,7 @@ const Case kCases[] = {
     {"dump", {"dump", "$D/host.txt"}, nullptr, true},
     {"lint", {"lint", "$D/host.txt"}, nullptr, true},
     {"stat", {"stat", "$D/host.txt"}, nullptr, false},
+    {"hostfile", {"hostfile", "$D/state.json", "-o", "$D/h.txt"}, "h.txt", true},
 };
 
 class JwcxSweep : public jwtest::ScratchDirTest, public ::testing::WithParamInterface<Case> {};
@@ -95,6 +96,9 @@ TEST_P(JwcxSweep, NeverAbortsAndTellsTheTruth) {
   jwtest::WriteBytes(dir / "host.txt", jwtest::FixtureBytes("store/roundtrip.txt"));
   jwtest::WriteBytes(dir / "script.txt",
                      "S_LGrp 1\nS_Col 3 0\nS_Line 0 0 100 50\nS_Text 0 1 2 1 0 \"文字\nA_Circle 0 0 5\nS_EntAll -1 -1 -1 -1 -1 -1 -1 0\n");
+  jwtest::WriteBytes(dir / "state.json",
+                     R"({"CurCol":3,"LayName":{"18":"walls"},"EntText":[{"st":"文字","cn":3}],"EntCirc":[{"att":{"Lay":2},"cr":3}],)"
+                     R"("EntLine":[{"CrvNo":1,"x2":1}],"EntSld3":[{"x2":1,"y3":1}]})");
   std::vector<std::string> args{"jwcx"};
   for (std::string a : c.args) {
     if (const auto at = a.find("$D"); at != std::string::npos) a.replace(at, 2, dir.string());

@@ -1,7 +1,8 @@
-// The public fields of TJGdata in one table: `jwcx dump` prints them in this
-// order, `set` in a script reaches the settable scalars, `dump --brief` and
-// `hostfile` compare with a fresh object through it, and the tests hold a
-// golden dump of a fresh object against it.
+// The public fields of TJGdata as jwcx shows them. The fields and the
+// members of every record are listed once, in host/JwwMembers.h: `dump`
+// prints them in that order, `set` in a script reaches the settable
+// scalars, `dump --brief` leaves out what a fresh object holds as well, and
+// `hostfile` reads the JSON back by the same names.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -13,28 +14,21 @@ namespace jwcx {
 
 class JsonWriter;
 
+// A scalar field: what a script's `set` reaches.
 struct PublicField {
   const char* name;
-  // b Boolean, i Integer, r Double, t text: a scalar behind one of the
-  // member pointers below; 0: a composite printed by `dump`.
+  // b Boolean, i Integer, r Double, t text: the member pointer of that kind.
   char kind = 0;
   bool jw::TJGdata::*b = nullptr;
   int32_t jw::TJGdata::*i = nullptr;
   double jw::TJGdata::*r = nullptr;
   std::u16string jw::TJGdata::*t = nullptr;
-  // A script's `set` reaches it (counts of arrays it does not).
+  // A script's `set` reaches it (counts, and what operations leave, it does not).
   bool settable = false;
-  // Prints a composite's value (dump prints the key); brief leaves out
-  // what a fresh object holds as well.
-  void (*dump)(JsonWriter& j, const jw::TJGdata& g, bool brief) = nullptr;
-  // A composite that brief leaves out as a whole when it is at its default.
-  bool (*isDefault)(const jw::TJGdata& g) = nullptr;
 };
 
+// The scalar fields, in dump's order.
 std::span<const PublicField> PublicFields();
-
-// True when the scalar field f holds the same value in a and b.
-bool SameScalar(const PublicField& f, const jw::TJGdata& a, const jw::TJGdata& b);
 
 // The object as `jwcx dump` prints it; brief leaves out what still has its
 // default value.
