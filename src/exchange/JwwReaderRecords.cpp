@@ -463,22 +463,22 @@ void TJwwReader::Core::ReadIndicatedPoint(TJwwRecord rec) {
   const std::u16string_view f0 = Field(0);
   if (rec == R::IndPointStamp) {
     std::size_t len = f0.size();
-    for (const std::u16string_view suffix : {std::u16string_view(u"ln"), std::u16string_view(u"ci"),
-                                             std::u16string_view(u"ch")}) {
-      const std::size_t p = f0.find(suffix);
+    // The stamp's number ends before a suffix of two letters ("-" is no end).
+    for (std::size_t k = 2; k < records::kPointSuffixes.size(); ++k) {
+      const std::size_t p = f0.find(records::kPointSuffixes[k]);
       if (p != std::u16string_view::npos && p >= 3) len = p - 3;
     }
     g.w_.IPNo = IntGluedToKey(f0.substr(3, len));
     return;
   }
-  constexpr std::pair<std::u16string_view, int32_t> kSuffixes[] = {{u"-", 1}, {u"ln", 2}, {u"ci", 3}, {u"ch", 4}};
   std::u16string_view number = f0.substr(2);
   int32_t sta = 0;
-  for (const auto& [suffix, code] : kSuffixes) {
-    const std::size_t p = f0.find(suffix);
+  // The last suffix found decides.
+  for (std::size_t k = 1; k < records::kPointSuffixes.size(); ++k) {
+    const std::size_t p = f0.find(records::kPointSuffixes[k]);
     if (p == std::u16string_view::npos) continue;
     number = p >= 2 ? f0.substr(2, p - 2) : std::u16string_view();
-    sta = code;
+    sta = static_cast<int32_t>(k);
   }
   const int32_t n = StrToIntSafe(number);
   if (!records::kIndicatedPoints.Holds(n) || !g.IPoints.Valid(n)) {

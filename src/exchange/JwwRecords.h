@@ -167,8 +167,11 @@ constexpr bool RoundSolidCode(int32_t cod, bool sc) {
   return cod == kRoundSolidCodes[0] || cod == kRoundSolidCodes[1] ||
          (sc && (cod == kRoundSolidCodes[2] || cod == kRoundSolidCodes[3]));
 }
-// Indicated points are numbered 1 to 99.
+// Indicated points are numbered 1 to 99. What follows the number says how
+// the point was indicated (TJwwIndPoint::sta, the index here): nothing, "-",
+// "ln", "ci" or "ch".
 inline constexpr Range kIndicatedPoints{1, 99};
+inline constexpr std::array<std::u16string_view, 5> kPointSuffixes = {u"", u"-", u"ln", u"ci", u"ch"};
 // The fields a line keeps; the rest of a longer line is dropped.
 inline constexpr int32_t kMaxFields = TJwwReader::kMaxFields;
 

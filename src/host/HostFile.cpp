@@ -43,7 +43,7 @@ constexpr int32_t kDimTextKind = rec::TextKind(u"cs");
 constexpr std::array<R, 5> kAttrBits = {R::AttrBit1, R::AttrBit2, R::AttrBit4, R::AttrBit8, R::AttrBit16};
 constexpr int32_t kAllAttrBits = (1 << kAttrBits.size()) - 1;
 // The indicated-point states, by the suffix after the point's number.
-constexpr std::array<std::u16string_view, 5> kPointSuffixes = {u"", u"-", u"ln", u"ci", u"ch"};
+using records::kPointSuffixes;
 // Empty curves and repeated points are records without content of their
 // own; a state asking for more of them than this is refused rather than
 // written at any length.
