@@ -3,14 +3,36 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "jw/JwwReader.h"
 
 namespace jw {
+
+// Raw room for split units. It is not cleared first, as a string would
+// be: the splitter reads back only what it wrote, and clearing a long
+// line's room cost as much as splitting it.
+class UnitRoom {
+ public:
+  UnitRoom() = default;
+  explicit UnitRoom(std::size_t n) : units_(new char16_t[n]), size_(n) {}
+  char16_t* data() noexcept { return units_.get(); }
+  const char16_t* data() const noexcept { return units_.get(); }
+  std::size_t size() const noexcept { return size_; }
+  void swap(UnitRoom& other) noexcept {
+    units_.swap(other.units_);
+    std::swap(size_, other.size_);
+  }
+
+ private:
+  std::unique_ptr<char16_t[]> units_;
+  std::size_t size_ = 0;
+};
 
 class TJwwReader::Core {
  public:
@@ -44,16 +66,17 @@ class TJwwReader::Core {
   // LoadFile without marking the object failed.
   ReadStatus LoadFileInto(const std::u16string& fn) noexcept;
   // Splits the whole lines at the start of bytes (all of them when last),
-  // calling onLine after each, and returns how many bytes they took.
-  template <class OnLine>
-  std::size_t Consume(std::string_view bytes, bool last, OnLine&& onLine);
+  // calling onLine after each, and returns how many bytes they took. A run
+  // of empty lines is not split: onBlanks(k) counts its k lines at once.
+  template <class OnLine, class OnBlanks>
+  std::size_t Consume(std::string_view bytes, bool last, OnLine&& onLine, OnBlanks&& onBlanks);
   // For bytes that hold no whole line: splits as much of the line as ends
   // between characters, keeping it open, and returns the bytes taken (0 when
   // no such place was found).
   std::size_t ConsumeOpen(std::string_view bytes);
   // Reads f to its end a block at a time, splitting as Consume.
-  template <class OnLine>
-  ReadStatus SplitFile(FileReader& f, OnLine&& onLine);
+  template <class OnLine, class OnBlanks>
+  ReadStatus SplitFile(FileReader& f, OnLine&& onLine, OnBlanks&& onBlanks);
   // Splits f on a second thread and interprets here; false when the thread
   // or the room for its batches could not be had, with nothing read.
   bool LoadThreaded(FileReader& f, ReadStatus& status);
@@ -101,7 +124,7 @@ class TJwwReader::Core {
   // from base_ on; field k ends at ends_[k] and starts where field k - 1
   // ends. buf_ is used up to its size as raw storage and only grows, so
   // splitting allocates nothing once it has seen the longest line.
-  std::u16string buf_;
+  UnitRoom buf_;
   std::size_t base_ = 0;
   std::array<uint32_t, kMaxFields> ends_{};
   int32_t n_ = 0;

@@ -76,6 +76,24 @@ std::size_t PieceEnd(std::string_view b, std::size_t pos, TextEncoding enc) {
   return b.size();
 }
 
+// The line breaks that follow one another from s[0]: the units they take,
+// and in lines how many lines they end. A CR at the end of s ends its line,
+// as s holds whole lines.
+template <class Ch>
+std::size_t BreakRun(const Ch* s, std::size_t len, std::size_t& lines) {
+  std::size_t i = 0;
+  while (i < len) {
+    if (s[i] == '\n') {
+      ++i;
+    } else if (s[i] == '\r') {
+      i += i + 1 < len && s[i + 1] == '\n' ? 2 : 1;
+    } else {
+      break;
+    }
+    ++lines;
+  }
+  return i;
+}
 
 // The last place at or before `to` (and after 0) where a character of b
 // starts, so that the bytes before and after decode as the whole would: 0
@@ -178,13 +196,25 @@ std::size_t TJwwReader::Core::Start(std::string_view head) {
   return detected.markLength;
 }
 
-template <class OnLine>
-std::size_t TJwwReader::Core::Consume(std::string_view bytes, bool last, OnLine&& onLine) {
+template <class OnLine, class OnBlanks>
+std::size_t TJwwReader::Core::Consume(std::string_view bytes, bool last, OnLine&& onLine, OnBlanks&& onBlanks) {
   const std::size_t end = last ? bytes.size() : WholeLinesEnd(bytes, encoding_);
   bytes = bytes.substr(0, end);
+  // A line taken up again from the last piece is never a blank one.
+  const auto blanks = [&](const auto* s, std::size_t len) -> std::size_t {
+    if (open_.open) return 0;
+    std::size_t lines = 0;
+    const std::size_t run = BreakRun(s, len, lines);
+    if (lines != 0) onBlanks(lines);
+    return run;
+  };
   if (encoding_ == TextEncoding::Utf8) {
     // Split straight from the bytes: only runs of non-ASCII get decoded.
     for (std::size_t p = 0; p < bytes.size();) {
+      if (const std::size_t run = blanks(bytes.data() + p, bytes.size() - p); run != 0) {
+        p += run;
+        continue;
+      }
       p += SplitUnits<char, true>(bytes.data() + p, bytes.size() - p);
       onLine();
     }
@@ -195,6 +225,10 @@ std::size_t TJwwReader::Core::Consume(std::string_view bytes, bool last, OnLine&
     chunk_.clear();
     AppendDecoded(chunk_, bytes.substr(pos, piece - pos), encoding_);
     for (std::size_t p = 0; p < chunk_.size();) {
+      if (const std::size_t run = blanks(chunk_.data() + p, chunk_.size() - p); run != 0) {
+        p += run;
+        continue;
+      }
       p += SplitUnits<char16_t, true>(chunk_.data() + p, chunk_.size() - p);
       onLine();
     }
@@ -218,8 +252,8 @@ std::size_t TJwwReader::Core::ConsumeOpen(std::string_view bytes) {
   return cut;
 }
 
-template <class OnLine>
-ReadStatus TJwwReader::Core::SplitFile(FileReader& f, OnLine&& onLine) {
+template <class OnLine, class OnBlanks>
+ReadStatus TJwwReader::Core::SplitFile(FileReader& f, OnLine&& onLine, OnBlanks&& onBlanks) {
   // A small file needs no large block; fresh memory is not free.
   const std::size_t blockBytes = loadSizes.blockBytes;
   std::string block(f.SizeHint() < blockBytes ? static_cast<std::size_t>(f.SizeHint()) + 1 : blockBytes, '\0');
@@ -245,7 +279,7 @@ ReadStatus TJwwReader::Core::SplitFile(FileReader& f, OnLine&& onLine) {
     }
     const std::uint64_t left = f.SizeHint() > taken ? f.SizeHint() - taken : 0;
     roomHint_ = static_cast<std::size_t>(std::min<std::uint64_t>(left / UnitSize(encoding_) + 1, SIZE_MAX / 4));
-    from += Consume(std::string_view(block.data() + from, have - from), last, onLine);
+    from += Consume(std::string_view(block.data() + from, have - from), last, onLine, onBlanks);
     // A line longer than the block is split in pieces, not held whole; the
     // block grows only when no piece ends between characters.
     if (from == 0 && have == block.size()) {
@@ -270,7 +304,7 @@ struct Batch {
     TJwwRecord record;  // with the numbers
     uint32_t ignoredBefore;  // lines before it that mean nothing, not kept
   };
-  std::u16string text;
+  UnitRoom text;
   std::vector<uint32_t> ends;
   std::vector<NumberResult<double>> numbers;
   std::vector<Line> lines;
@@ -291,7 +325,7 @@ class BatchRing {
 
   explicit BatchRing(std::size_t units) {
     for (Batch& b : batches_) {
-      b.text.resize(units + 4096);
+      b.text = UnitRoom(units + 4096);
       freed_.Push(&b);
     }
   }
@@ -425,23 +459,10 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       try {
         Core& split = reader.emplace(g, nullptr, nullptr);
         split.splitOnly_ = true;
-        std::swap(split.buf_, b->text);
+        split.buf_.swap(b->text);
         split.base_ = 0;
-        read = split.SplitFile(f, [&] {
-          const auto n = static_cast<std::size_t>(split.n_);
-          ++counted;
-          // A blank line, or one field that is no record, means nothing
-          // without notes: it is counted, not kept.
-          if (n == 1 && ClassifyFields(std::u16string_view(split.buf_.data() + split.base_, split.ends_[0]), 1) ==
-                            TJwwRecord::Ignored) {
-            ++ignored;
-          } else {
-            for (std::size_t k = 0; k < n; ++k) b->ends.push_back(split.ends_[k]);
-            b->lines.push_back({split.base_, b->ends.size() - n, split.n_, TJwwRecord::Ignored, ignored});
-            ignored = 0;
-            split.base_ += split.ends_[n - 1];
-          }
-          // Lines close a batch as units do, kept or not.
+        // Lines close a batch as units do, kept or not.
+        const auto closeIfFull = [&] {
           if (split.base_ < sizes.batchUnits && counted < sizes.batchLines) return;
           b->ignoredAfter = ignored;
           ignored = 0;
@@ -451,14 +472,37 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
           // allocates the same in every run.
           b->numbers.reserve(b->ends.size());
           if (r->Waiting()) ReadFields(*b, split.buf_.data());
-          std::swap(split.buf_, b->text);
+          split.buf_.swap(b->text);
           b->encoding = split.encoding_;
           r->Queue(b);
           b = r->TakeFree();
           if (b == nullptr) throw Stopped{};
-          std::swap(split.buf_, b->text);
+          split.buf_.swap(b->text);
           split.base_ = 0;
-        });
+        };
+        read = split.SplitFile(
+            f,
+            [&] {
+              const auto n = static_cast<std::size_t>(split.n_);
+              ++counted;
+              // A blank line, or one field that is no record, means nothing
+              // without notes: it is counted, not kept.
+              if (n == 1 && ClassifyFields(std::u16string_view(split.buf_.data() + split.base_, split.ends_[0]),
+                                           1) == TJwwRecord::Ignored) {
+                ++ignored;
+              } else {
+                for (std::size_t k = 0; k < n; ++k) b->ends.push_back(split.ends_[k]);
+                b->lines.push_back({split.base_, b->ends.size() - n, split.n_, TJwwRecord::Ignored, ignored});
+                ignored = 0;
+                split.base_ += split.ends_[n - 1];
+              }
+              closeIfFull();
+            },
+            [&](std::size_t blanks) {
+              counted += blanks;
+              ignored += static_cast<uint32_t>(blanks);
+              closeIfFull();
+            });
       } catch (const Stopped&) {
         return;
       } catch (const std::bad_alloc&) {
@@ -471,7 +515,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       b->ignoredAfter = ignored;
       // The batch takes its text back, and the encoding, once known.
       if (reader) {
-        std::swap(reader->buf_, b->text);
+        reader->buf_.swap(b->text);
         b->encoding = reader->encoding_;
         try {
           b->numbers.reserve(b->ends.size());
@@ -535,10 +579,13 @@ ReadStatus TJwwReader::Core::LoadBytes(std::string_view bytes) noexcept try {
   // A failed object may lack its arrays: it would misread what it loads.
   if (g_.Failed()) return ReadStatus::OutOfMemory;
   const std::size_t mark = Start(bytes);
-  Consume(bytes.substr(mark), true, [this] {
-    ++lines_;
-    Interpret();
-  });
+  Consume(
+      bytes.substr(mark), true,
+      [this] {
+        ++lines_;
+        Interpret();
+      },
+      [this](std::size_t blanks) { lines_ += static_cast<int64_t>(blanks); });
   return ReadStatus::Ok;
 } catch (const std::bad_alloc&) {
   ForgetFields();
@@ -574,10 +621,13 @@ ReadStatus TJwwReader::Core::LoadFileInto(const std::u16string& fn) noexcept {
     ReadStatus status = ReadStatus::Ok;
     if (notes_ == nullptr && f.SizeHint() >= loadSizes.threadedBytes && LoadThreaded(f, status))
       return status;
-    return SplitFile(f, [this] {
-      ++lines_;
-      Interpret();
-    });
+    return SplitFile(
+        f,
+        [this] {
+          ++lines_;
+          Interpret();
+        },
+        [this](std::size_t blanks) { lines_ += static_cast<int64_t>(blanks); });
   } catch (const std::bad_alloc&) {
     return ReadStatus::OutOfMemory;
   } catch (const std::length_error&) {  // a block beyond what a string can hold

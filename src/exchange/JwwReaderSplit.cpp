@@ -34,7 +34,7 @@ constexpr std::array<uint8_t, 128> kClass = [] {
 TJwwReader::Core::Core(TJGdata& data, TJwwReadNotes* notes, const TJwwReader* owner) noexcept
     : g_(data), notes_(notes), owner_(owner) {
   try {
-    buf_.resize(256);
+    buf_ = UnitRoom(256);
   } catch (...) {
     // Splitting grows it as it goes; the first line to need room fails there.
   }
@@ -67,8 +67,7 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
     // When the rest of the file is near, it is all the room a line can take.
     if (roomHint_ != 0 && base_ + w + roomHint_ >= need && base_ + w + roomHint_ <= 2 * room)
       room = base_ + w + roomHint_;
-    // A fresh string of exactly that room: resize would double at least.
-    std::u16string bigger(room, u'\0');
+    UnitRoom bigger(room);
     std::memcpy(bigger.data(), buf_.data(), (base_ + w) * sizeof(char16_t));
     buf_.swap(bigger);
     out = buf_.data() + base_;
