@@ -5,6 +5,7 @@
 #include <new>
 
 #include "exchange/JwwSteps.h"
+#include "exchange/JwwStream.h"
 
 namespace jw {
 
@@ -15,10 +16,11 @@ void GrowTo(TJwwArray<T>& arr, int32_t length) {
 }
 
 template <class T>
-int32_t TJGdata::Steps::Grow(TJGdata&, TJwwArray<T>& arr, int32_t& count) {
+int32_t TJGdata::Steps::Grow(TJGdata& g, TJwwArray<T>& arr, int32_t& count) {
   if (count < 0) count = 0;  // a caller may have written a public count
   ++count;
-  if (count % 1000 == 1) GrowTo(arr, count + 999);
+  if (count % 1000 == 1 && !(g.stream_ && g.stream_->batchStore && arr.Length() >= count + 999))
+    GrowTo(arr, count + 999);
   if (!arr.EnsureIndex(count - 1)) throw std::bad_alloc();
   return count - 1;
 }

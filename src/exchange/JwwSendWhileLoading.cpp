@@ -20,9 +20,17 @@ namespace jw {
 
 namespace {
 
-void ForgetStore(TJGdata& g) noexcept {
-  const auto forget = [](auto& arr, int32_t& count, int32_t) {
-    arr.SetLength(0);
+// The sent entities go. Between batches their blocks stay, emptied, for the
+// next batch: memory already touched, and texts that keep their room, cost
+// far less than blocks given back and taken again. The last batch gives all
+// back.
+void ForgetStore(TJGdata& g, bool last) noexcept {
+  const auto forget = [last](auto& arr, int32_t& count, int32_t) {
+    if (last) {
+      arr.SetLength(0);
+    } else {
+      for (int32_t i = 0, n = arr.Clamp(count); i < n; ++i) arr[i] = {};
+    }
     count = 0;
   };
   forget(g.EntNo, g.EntN, 0);
@@ -142,6 +150,7 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
   // Written directly or in place, the answer would be cut before the file
   // was read, and the file may be the answer itself.
   if (!TJGdata::Steps::OpenAnswerStream(g, answer, true)) return SendAllStatus::Ordinary;
+  TJGdata::Steps::StoreInBatches(g);
   const TJwwOverrides o{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
   TJwwWorkState sending;  // as S_Init leaves it: every attribute is sent anew
   std::optional<SendSettings> settings;  // as the first lines were sent with
@@ -201,7 +210,7 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
       TJGdata::Steps::MarkFailed(g);
     }
     first += total;
-    ForgetStore(g);
+    ForgetStore(g, last);
   };
 
   // The curves' lines after everything else, each curve one polyline, as

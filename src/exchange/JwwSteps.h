@@ -65,6 +65,8 @@ struct TJGdata::Steps {
   static bool OpenAnswerStream(TJGdata& g, const std::u16string& fn, bool replaceOnly);
   // Drops the stream and all of the answer: nothing is written.
   static void CloseAnswerStream(TJGdata& g) noexcept;
+  // The open stream sends a load one batch at a time (AnswerStream::batchStore).
+  static void StoreInBatches(TJGdata& g) noexcept;
   // Hands the completed entries to the stream and forgets them.
   static void HandOffAnswer(TJGdata& g);
   static void RestartAnswerStream(TJGdata& g);

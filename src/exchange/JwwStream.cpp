@@ -23,6 +23,10 @@ bool TJGdata::Steps::OpenAnswerStream(TJGdata& g, const std::u16string& fn, bool
   return false;  // no memory for the stream: nothing was opened
 }
 
+void TJGdata::Steps::StoreInBatches(TJGdata& g) noexcept {
+  if (g.stream_) g.stream_->batchStore = true;
+}
+
 void TJGdata::Steps::CloseAnswerStream(TJGdata& g) noexcept {
   g.stream_.reset();
   g.t_MemN = 0;

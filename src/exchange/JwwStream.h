@@ -18,6 +18,10 @@ struct TJGdata::AnswerStream {
   bool replaceOnly = false;  // never written directly or in place
   bool ok = true;  // every hand-off was written
   bool any = false;  // some line was handed off
+  // The store holds one batch of a load at a time, as it is sent: its
+  // arrays keep their blocks from batch to batch rather than shrink to the
+  // block rule's length and grow again.
+  bool batchStore = false;
 };
 
 }  // namespace jw
