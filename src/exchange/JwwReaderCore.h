@@ -148,7 +148,6 @@ class TJwwReader::Core {
   // The current line's record, when the splitting side classified it.
   const TJwwRecord* record_ = nullptr;
 
-  std::u16string scratch_;  // decoded non-ASCII runs
   std::u16string chunk_;    // a decoded piece of a file that is not UTF-8
 };
 

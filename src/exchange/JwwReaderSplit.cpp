@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "exchange/JwwReaderInternal.h"
-#include "jw/Utf.h"
+#include "util/CodecSupport.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -171,13 +171,15 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
       if constexpr (kBytes) {
         // A run of non-ASCII bytes: ASCII never occurs inside a UTF-8
         // sequence, so the run decodes as it would within the whole text.
+        // It decodes straight into the fields, to at most a unit a byte.
         std::size_t j = i + 1;
         while (j < len && static_cast<U>(s[j]) >= 0x80) ++j;
-        scratch_.clear();
-        AppendUtf8ToUtf16(scratch_, std::string_view(reinterpret_cast<const char*>(s + i), j - i));
-        if (buf_.size() - base_ - w < scratch_.size()) grow(scratch_.size());
-        std::memcpy(out + w, scratch_.data(), scratch_.size() * sizeof(char16_t));
-        w += scratch_.size();
+        if (buf_.size() - base_ - w < j - i) grow(j - i);
+        const auto* from = reinterpret_cast<const unsigned char*>(s + i);
+        const auto* const to = reinterpret_cast<const unsigned char*>(s + j);
+        char16_t* o = out + w;
+        detail::DecodeUtf8(from, to, to, o);
+        w = static_cast<std::size_t>(o - out);
         i = j;
       } else {
         // Kana, kanji, half-width katakana, surrogates (a pair stays a

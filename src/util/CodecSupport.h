@@ -43,6 +43,62 @@ inline void WidenAscii(const unsigned char*& p, const unsigned char* end, char16
   while (p < end && *p < 0x80) *o++ = *p++;
 }
 
+// Decodes UTF-8 from p to at least stop (a character that straddles stop
+// is finished, reading no further than end) into o, which needs room for a
+// unit per byte consumed. Ill-formed bytes become U+FFFD. Both pointers are
+// advanced.
+inline void DecodeUtf8(const unsigned char*& p, const unsigned char* stop, const unsigned char* end, char16_t*& o) {
+  while (p < stop) {
+    detail::WidenAscii(p, stop, o);
+    if (p == stop) break;
+    const unsigned lead = *p;
+    int need;
+    std::uint32_t cp;
+    unsigned lo = 0x80, hi = 0xBF;  // allowed range of the next byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      need = 1;
+      cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      need = 2;
+      cp = lead & 0x0F;
+      if (lead == 0xE0) lo = 0xA0;       // overlong
+      else if (lead == 0xED) hi = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      need = 3;
+      cp = lead & 0x07;
+      if (lead == 0xF0) lo = 0x90;       // overlong
+      else if (lead == 0xF4) hi = 0x8F;  // beyond U+10FFFF
+    } else {
+      *o++ = kReplacementCharacter;
+      ++p;
+      continue;
+    }
+    ++p;
+    bool ok = true;
+    for (int k = 0; k < need; ++k) {
+      if (p == end || *p < lo || *p > hi) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (*p & 0x3Fu);
+      lo = 0x80;
+      hi = 0xBF;
+      ++p;
+    }
+    // One U+FFFD stands for the whole ill-formed prefix consumed so far;
+    // decoding goes on at the byte that broke it.
+    if (!ok) {
+      *o++ = kReplacementCharacter;
+    } else if (cp >= 0x10000) {
+      cp -= 0x10000;
+      *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      *o++ = static_cast<char16_t>(cp);
+    }
+  }
+}
+
 #if defined(__SSE2__)
 inline bool AllZero(__m128i v) {
   return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;

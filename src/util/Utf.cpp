@@ -11,58 +11,9 @@ void AppendUtf8ToUtf16(std::u16string& out, std::string_view bytes) {
   const auto end = first + bytes.size();
   // A UTF-8 sequence never yields more code units than it has bytes.
   out.reserve(out.size() + bytes.size());
-  detail::AppendInPieces<4096, 4096 + 4>(out, first, end, [end](const unsigned char*& p, const unsigned char* stop,
-                                                                 char16_t*& o) {
-    while (p < stop) {
-      detail::WidenAscii(p, stop, o);
-      if (p == stop) break;
-      const unsigned lead = *p;
-      int need;
-      std::uint32_t cp;
-      unsigned lo = 0x80, hi = 0xBF;  // allowed range of the next byte
-      if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 1;
-        cp = lead & 0x1F;
-      } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 2;
-        cp = lead & 0x0F;
-        if (lead == 0xE0) lo = 0xA0;       // overlong
-        else if (lead == 0xED) hi = 0x9F;  // surrogates
-      } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 3;
-        cp = lead & 0x07;
-        if (lead == 0xF0) lo = 0x90;       // overlong
-        else if (lead == 0xF4) hi = 0x8F;  // beyond U+10FFFF
-      } else {
-        *o++ = kReplacementCharacter;
-        ++p;
-        continue;
-      }
-      ++p;
-      bool ok = true;
-      for (int k = 0; k < need; ++k) {
-        if (p == end || *p < lo || *p > hi) {
-          ok = false;
-          break;
-        }
-        cp = (cp << 6) | (*p & 0x3Fu);
-        lo = 0x80;
-        hi = 0xBF;
-        ++p;
-      }
-      // One U+FFFD stands for the whole ill-formed prefix consumed so far;
-      // decoding goes on at the byte that broke it.
-      if (!ok) {
-        *o++ = kReplacementCharacter;
-      } else if (cp >= 0x10000) {
-        cp -= 0x10000;
-        *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-        *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-      } else {
-        *o++ = static_cast<char16_t>(cp);
-      }
-    }
-  });
+  detail::AppendInPieces<4096, 4096 + 4>(
+      out, first, end,
+      [end](const unsigned char*& p, const unsigned char* stop, char16_t*& o) { detail::DecodeUtf8(p, stop, end, o); });
 }
 
 std::u16string Utf8ToUtf16(std::string_view bytes) {
