@@ -485,10 +485,10 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
             [&] {
               const auto n = static_cast<std::size_t>(split.n_);
               ++counted;
-              // A blank line, or one field that is no record, means nothing
-              // without notes: it is counted, not kept.
-              if (n == 1 && ClassifyFields(std::u16string_view(split.buf_.data() + split.base_, split.ends_[0]),
-                                           1) == TJwwRecord::Ignored) {
+              // A line of no field means nothing without notes: it is
+              // counted, not kept. Which record a line is, the thread that
+              // reads its numbers finds.
+              if (n == 1 && split.ends_[0] == 0) {
                 ++ignored;
               } else {
                 for (std::size_t k = 0; k < n; ++k) b->ends.push_back(split.ends_[k]);
