@@ -51,7 +51,21 @@ std::size_t UnitSize(TextEncoding enc) {
 std::size_t WholeLinesEnd(std::string_view b, TextEncoding enc) {
   const std::size_t unit = UnitSize(enc);
   const std::size_t units = b.size() - b.size() % unit;
-  for (std::size_t i = units; i >= unit;) {
+  std::size_t from = units;
+#if defined(__x86_64__) || defined(_M_X64)
+  if (unit == 1) {
+    // Sixteen bytes at a time past those that hold no CR or LF: a line
+    // longer than the block would otherwise be read back byte by byte.
+    const auto* const p = reinterpret_cast<const unsigned char*>(b.data());
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (from >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from - 16));
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))) != 0) break;
+      from -= 16;
+    }
+  }
+#endif
+  for (std::size_t i = from; i >= unit;) {
     i -= unit;
     const uint32_t c = UnitAt(b, i, enc);
     // Seen from the back, a CR's LF would have been found first.
