@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "jw/JwwReader.h"
+#include "jw/Platform.h"
 
 namespace jw {
 
@@ -20,7 +21,11 @@ namespace jw {
 class UnitRoom {
  public:
   UnitRoom() = default;
-  explicit UnitRoom(std::size_t n) : units_(new char16_t[n]), size_(n) {}
+  // A long line's room is offered huge pages: faulting it in a page at a
+  // time cost more than splitting the line.
+  explicit UnitRoom(std::size_t n) : units_(new char16_t[n]), size_(n) {
+    if (n >= kHintUnits) HintLargeBuffer(units_.get(), n * sizeof(char16_t));
+  }
   char16_t* data() noexcept { return units_.get(); }
   const char16_t* data() const noexcept { return units_.get(); }
   std::size_t size() const noexcept { return size_; }
@@ -30,6 +35,7 @@ class UnitRoom {
   }
 
  private:
+  static constexpr std::size_t kHintUnits = std::size_t{2} << 20;
   std::unique_ptr<char16_t[]> units_;
   std::size_t size_ = 0;
 };
