@@ -18,11 +18,19 @@ namespace jw::detail {
 
 namespace {
 
-constexpr std::size_t kOwnBlocks = 32;
+// 8000 entries of a kind: past that, the heap's small pages cost more in
+// faults than a slab's first huge page costs in memory.
+constexpr std::size_t kOwnBlocks = 8;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::size_t SlabBlocks(const BlockShape& s) { return std::max<std::size_t>(1, (4 * kHugePage) / s.bytes); }
 std::size_t SlabAlign(const BlockShape& s) { return std::max(kHugePage, s.align); }
+// A slab's bytes, up to whole huge pages: a tail short of one would be
+// faulted in a small page at a time.
+std::size_t SlabBytes(const BlockShape& s) {
+  const std::size_t bytes = SlabBlocks(s) * s.bytes;
+  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
 
 // Zeroed memory as operator new would give it: the new handler is asked
 // when there is none, and std::bad_alloc thrown when it has no answer.
@@ -54,7 +62,7 @@ void* BlockStore::Add(const BlockShape& shape, std::size_t b) {
   const std::size_t s = (b - kOwnBlocks) / perSlab;
   if (s == slabs_.size()) {
     slabs_.reserve(slabs_.size() + 1);
-    const std::size_t bytes = perSlab * shape.bytes;
+    const std::size_t bytes = SlabBytes(shape);
     const std::size_t align = SlabAlign(shape);
     Slab slab;
     if (shape.zeroed) {
@@ -79,7 +87,7 @@ void BlockStore::Release(const BlockShape& shape, std::size_t b, void* block) no
       ::operator delete(block, std::align_val_t{shape.align});
   } else if ((b - kOwnBlocks) % SlabBlocks(shape) == 0) {
     if (shape.zeroed)
-      UnmapPages(slabs_.back().raw, SlabBlocks(shape) * shape.bytes + SlabAlign(shape));
+      UnmapPages(slabs_.back().raw, SlabBytes(shape) + SlabAlign(shape));
     else
       ::operator delete(slabs_.back().raw, std::align_val_t{SlabAlign(shape)});
     slabs_.pop_back();
