@@ -147,7 +147,8 @@ class TJwwReader::Core {
   std::size_t roomHint_ = 0;
   // The fields of the current line as the records read them: the split
   // text and ends above, or a line split on the other thread, which comes
-  // with each field already read as a real (numbers_, else null).
+  // with its fields already read as reals (numbers_, else null; field 0
+  // only in a line record).
   const char16_t* text_ = nullptr;
   const uint32_t* fieldEnds_ = nullptr;
   const NumberResult<double>* numbers_ = nullptr;

@@ -426,7 +426,8 @@ void ReadFields(Batch& b, const char16_t* text) {
     const uint32_t* const ends = b.ends.data() + line.ends;
     line.record = ClassifyFields(std::u16string_view(t, ends[0]), line.n);
     NumberResult<double>* const out = b.numbers.data() + line.ends;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(line.n); ++k) {
+    // Field 0 is a number in a line record alone; elsewhere it is a key.
+    for (std::size_t k = line.record == TJwwRecord::Line ? 0 : 1; k < static_cast<std::size_t>(line.n); ++k) {
       const uint32_t from = k == 0 ? 0 : ends[k - 1], end = ends[k];
 #if defined(__x86_64__) || defined(_M_X64)
       // QuickReal reads the 16 units that end with the field.
