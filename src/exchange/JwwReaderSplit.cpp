@@ -53,14 +53,21 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
   using U = std::make_unsigned_t<Ch>;
   constexpr bool kBytes = sizeof(Ch) == 1;
   char16_t* out = buf_.data() + base_;
-  // A line taken up again goes on where its last piece ended.
-  std::size_t w = open_.w;          // units written
-  std::size_t start = open_.start;  // where the current field starts
+  std::size_t w = 0;      // units written
+  std::size_t start = 0;  // where the current field starts
   std::size_t i = 0;
-  int32_t cur = open_.cur;          // the current field
-  bool active = open_.active;       // separators active
-  const bool dropping = open_.dropping;
-  open_ = {};
+  int32_t cur = 0;        // the current field
+  bool active = true;     // separators active
+  bool dropping = false;
+  if (open_.open) {
+    // A line taken up again goes on where its last piece ended.
+    w = open_.w;
+    start = open_.start;
+    cur = open_.cur;
+    active = open_.active;
+    dropping = open_.dropping;
+    open_ = {};
+  }
   const auto grow = [&](std::size_t k) {
     const std::size_t need = base_ + w + k;
     std::size_t room = std::max(buf_.size() * 2, need);
