@@ -75,7 +75,8 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
     if (roomHint_ != 0 && base_ + w + roomHint_ >= need && base_ + w + roomHint_ <= 2 * room)
       room = base_ + w + roomHint_;
     UnitRoom bigger(room);
-    std::memcpy(bigger.data(), buf_.data(), (base_ + w) * sizeof(char16_t));
+    // No room at all (its first allocation failed) has nothing to keep.
+    if (base_ + w != 0) std::memcpy(bigger.data(), buf_.data(), (base_ + w) * sizeof(char16_t));
     buf_.swap(bigger);
     out = buf_.data() + base_;
   };
