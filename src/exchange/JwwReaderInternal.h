@@ -1,7 +1,8 @@
 // What the reader's own files share, beyond the class (JwwReader.h).
 //   JwwReaderTable.cpp    the classification: keys, field counts, row order
 //   JwwReaderSplit.cpp    one line into fields
-//   JwwReaderLoad.cpp     files and bytes: encoding, blocks, pieces, lines
+//   JwwReaderLoad.cpp     files and bytes: encoding, blocks, batches, threads
+//   JwwLineBounds.cpp     where lines and characters end in a block
 //   JwwReaderRecords.cpp  every record's effect on TJGdata
 #pragma once
 #include <atomic>

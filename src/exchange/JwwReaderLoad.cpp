@@ -21,184 +21,18 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/JwwLineBounds.h"
+#include "exchange/JwwQuickReal.h"
 #include "exchange/JwwReaderInternal.h"
 #include "exchange/JwwSteps.h"
 
-#if defined(__x86_64__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 namespace jw {
-namespace {
 
-// The code unit at byte offset i of a text of the given encoding.
-uint32_t UnitAt(std::string_view b, std::size_t i, TextEncoding enc) {
-  const auto u = [&](std::size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(b[k])); };
-  switch (enc) {
-    case TextEncoding::Utf16LE: return u(i) | (u(i + 1) << 8);
-    case TextEncoding::Utf16BE: return (u(i) << 8) | u(i + 1);
-    default: return u(i);
-  }
-}
-
-std::size_t UnitSize(TextEncoding enc) {
-  return enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE ? 2 : 1;
-}
-
-// The end of the whole lines in b, which starts at a line: just past its last
-// line break. A CR as the very last unit may still get its LF, so it does
-// not end a line yet.
-std::size_t WholeLinesEnd(std::string_view b, TextEncoding enc) {
-  const std::size_t unit = UnitSize(enc);
-  const std::size_t units = b.size() - b.size() % unit;
-  std::size_t from = units;
-#if defined(__x86_64__) || defined(_M_X64)
-  if (unit == 1) {
-    // Sixteen bytes at a time past those that hold no CR or LF: a line
-    // longer than the block would otherwise be read back byte by byte.
-    const auto* const p = reinterpret_cast<const unsigned char*>(b.data());
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    while (from >= 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from - 16));
-      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))) != 0) break;
-      from -= 16;
-    }
-  }
-#endif
-  for (std::size_t i = from; i >= unit;) {
-    i -= unit;
-    const uint32_t c = UnitAt(b, i, enc);
-    // Seen from the back, a CR's LF would have been found first.
-    if (c == u'\n' || (c == u'\r' && i + unit < units)) return i + unit;
-  }
-  return 0;
-}
-
-// Where a piece of b that starts at pos ends: just after the first line
-// break at or beyond pos + 1 MiB, so that pieces hold whole lines and a
-// decoded piece stays small.
-std::size_t PieceEnd(std::string_view b, std::size_t pos, TextEncoding enc) {
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
-  const std::size_t unit = UnitSize(enc);
-  if (b.size() - pos <= kPiece) return b.size();
-  for (std::size_t i = pos + kPiece; i + unit <= b.size(); i += unit) {
-    const uint32_t c = UnitAt(b, i, enc);
-    if (c == u'\n') return i + unit;
-    if (c == u'\r')
-      return i + 2 * unit <= b.size() && UnitAt(b, i + unit, enc) == u'\n' ? i + 2 * unit : i + unit;
-  }
-  return b.size();
-}
-
-// The line breaks that follow one another from s[0]: the units they take,
-// and in lines how many lines they end. A CR at the end of s ends its line,
-// as s holds whole lines.
-template <class Ch>
-std::size_t BreakRun(const Ch* s, std::size_t len, std::size_t& lines) {
-  std::size_t i = 0;
-  while (i < len) {
-    if (s[i] == '\n') {
-      ++i;
-    } else if (s[i] == '\r') {
-      i += i + 1 < len && s[i + 1] == '\n' ? 2 : 1;
-    } else {
-      break;
-    }
-    ++lines;
-  }
-  return i;
-}
-
-// The last place at or before `to` (and after 0) where a character of b
-// starts, so that the bytes before and after decode as the whole would: 0
-// when there is none. In the ANSI code page a byte below 0x80 is never a
-// lead byte, so a character always ends after it.
-std::size_t CharacterStart(std::string_view b, std::size_t to, TextEncoding enc) {
-  const auto u = [&](std::size_t k) { return static_cast<unsigned char>(b[k]); };
-  switch (enc) {
-    case TextEncoding::Utf8:
-      for (std::size_t i = to; i > 0; --i)
-        if ((u(i) & 0xC0) != 0x80) return i;
-      return 0;
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-      for (std::size_t i = to - to % 2; i >= 2; i -= 2) {
-        const uint32_t c = UnitAt(b, i, enc);
-        if (c < 0xDC00 || c > 0xDFFF) return i;
-      }
-      return 0;
-    case TextEncoding::Ansi:
-      break;
-  }
-  for (std::size_t i = to; i > 0; --i)
-    if (u(i - 1) < 0x80) return i;
-  return 0;
-}
-
-#if defined(__x86_64__) || defined(_M_X64)
-// Reads a field of the plainest real form, [-]digits[.digits] in at most 16
-// units, as ReadFloat does (its mantissa as an exact integer, then one
-// correctly rounded division) but without a branch per unit: the 16 units
-// that end with the field are taken at once, so the 16 before its end must
-// be readable. False for any other text, which goes to ReadFloat.
-bool QuickReal(const char16_t* field, std::size_t n, NumberResult<double>& out) {
-  if (n == 0 || n > 16) return false;
-  const bool neg = field[0] == u'-';
-  const int start = 16 - static_cast<int>(n) + (neg ? 1 : 0);  // the first lane of the digits
-  if (start >= 16) return false;
-  const char16_t* const lanes = field + n - 16;
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 8));
-  const __m128i xa = _mm_sub_epi16(a, _mm_set1_epi16('0'));
-  const __m128i xb = _mm_sub_epi16(b, _mm_set1_epi16('0'));
-  const __m128i ten = _mm_set1_epi16(10), none = _mm_set1_epi16(-1);
-  const __m128i da = _mm_and_si128(_mm_cmpgt_epi16(ten, xa), _mm_cmpgt_epi16(xa, none));
-  const __m128i db = _mm_and_si128(_mm_cmpgt_epi16(ten, xb), _mm_cmpgt_epi16(xb, none));
-  const __m128i dot = _mm_set1_epi16('.');
-  const auto field16 = static_cast<unsigned>(0xFFFF) & ~((1u << start) - 1);
-  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(da, db))) & field16;
-  const auto points =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(a, dot), _mm_cmpeq_epi16(b, dot)))) &
-      field16;
-  if ((digits | points) != field16 || digits == 0 || (points & (points - 1)) != 0) return false;
-  // The digits' values, lanes outside the field and the point as zero.
-  const __m128i from = _mm_set1_epi16(static_cast<short>(start - 1));
-  const __m128i ia = _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), from);
-  const __m128i ib = _mm_cmpgt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), from);
-  const __m128i va = _mm_and_si128(xa, _mm_and_si128(da, ia));
-  const __m128i vb = _mm_and_si128(xb, _mm_and_si128(db, ib));
-  // The 16 lanes as one decimal number, the last lane its units.
-  const auto value = [](__m128i lo, __m128i hi) {
-    const __m128i two = _mm_packs_epi32(_mm_madd_epi16(lo, _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1)),
-                                        _mm_madd_epi16(hi, _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1)));
-    const __m128i four = _mm_madd_epi16(two, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
-    const __m128i eight =
-        _mm_madd_epi16(_mm_packs_epi32(four, four), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
-    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(eight))) * 100000000u +
-           static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eight, 4)));
-  };
-  uint64_t m = value(va, vb);
-  int fraction = 0;
-  if (points != 0) {
-    // The point's lane counts as a digit above: the whole part stands ten
-    // times too high.
-    const int q = std::countr_zero(points);
-    fraction = 15 - q;
-    const __m128i after = _mm_set1_epi16(static_cast<short>(q));
-    const uint64_t low = value(_mm_and_si128(va, _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), after)),
-                               _mm_and_si128(vb, _mm_cmpgt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), after)));
-    m = (m - low) / 10 + low;
-  }
-  if (m > (uint64_t{1} << 53)) return false;
-  constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const double v = static_cast<double>(m);
-  const double r = fraction > 0 ? v / kPow10[fraction] : v;
-  out = {neg ? -r : r, NumberStatus::Ok};
-  return true;
-}
-#endif
-
-}  // namespace
+using detail::BreakRun;
+using detail::CharacterStart;
+using detail::PieceEnd;
+using detail::UnitSize;
+using detail::WholeLinesEnd;
 
 std::size_t TJwwReader::Core::Start(std::string_view head) {
   lines_ = 0;
@@ -431,7 +265,7 @@ void ReadFields(Batch& b, const char16_t* text) {
       const uint32_t from = k == 0 ? 0 : ends[k - 1], end = ends[k];
 #if defined(__x86_64__) || defined(_M_X64)
       // QuickReal reads the 16 units that end with the field.
-      if (line.text + end >= 16 && QuickReal(t + from, end - from, out[k])) continue;
+      if (line.text + end >= 16 && detail::QuickReal(t + from, end - from, out[k])) continue;
 #endif
       out[k] = ReadFloat(std::u16string_view(t + from, end - from));
     }

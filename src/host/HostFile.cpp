@@ -67,38 +67,22 @@ const TJGdata& Fresh() {
 
 // ---- numbers and texts as the records hold them ----
 
-// The shortest text that reads back as the same Double, -0 included.
-std::u16string Num(double v) {
+// v as to_chars writes it: for a Double the shortest text that reads back
+// as the same Double, -0 included.
+template <class T>
+std::string Chars(T v) {
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::u16string(buf, r.ptr);
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
-std::u16string Dec(int64_t v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::u16string(buf, r.ptr);
-}
+std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+std::u16string Num(double v) { return Wide(Chars(v)); }
+std::u16string Dec(int64_t v) { return Wide(Chars(v)); }
 // The same after the blank that separates fields.
-std::u16string Spaced(double v) {
-  char buf[33] = {' '};
-  const auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
-  return std::u16string(buf, r.ptr);
-}
-std::u16string Spaced(int32_t v) {
-  char buf[25] = {' '};
-  const auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
-  return std::u16string(buf, r.ptr);
-}
-std::string Words(int64_t v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-std::string Words(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+std::u16string Spaced(double v) { return Wide(' ' + Chars(v)); }
+std::u16string Spaced(int32_t v) { return Wide(' ' + Chars(v)); }
+std::string Words(int64_t v) { return Chars(v); }
+std::string Words(double v) { return Chars(v); }
 std::string Words(int32_t v) { return Words(static_cast<int64_t>(v)); }
 std::string Words(bool v) { return v ? "true" : "false"; }
 std::string Words(const std::u16string& s) {

@@ -1,0 +1,76 @@
+// A fast reader for the commonest number field, beside ReadFloat.
+#pragma once
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "jw/Numbers.h"
+
+namespace jw::detail {
+
+// Reads a field of the plainest real form, [-]digits[.digits] in at most 16
+// units, as ReadFloat does (its mantissa as an exact integer, then one
+// correctly rounded division) but without a branch per unit: the 16 units
+// that end with the field are taken at once, so the 16 before its end must
+// be readable. False for any other text, which goes to ReadFloat.
+inline bool QuickReal(const char16_t* field, std::size_t n, NumberResult<double>& out) {
+  if (n == 0 || n > 16) return false;
+  const bool neg = field[0] == u'-';
+  const int start = 16 - static_cast<int>(n) + (neg ? 1 : 0);  // the first lane of the digits
+  if (start >= 16) return false;
+  const char16_t* const lanes = field + n - 16;
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 8));
+  const __m128i xa = _mm_sub_epi16(a, _mm_set1_epi16('0'));
+  const __m128i xb = _mm_sub_epi16(b, _mm_set1_epi16('0'));
+  const __m128i ten = _mm_set1_epi16(10), none = _mm_set1_epi16(-1);
+  const __m128i da = _mm_and_si128(_mm_cmpgt_epi16(ten, xa), _mm_cmpgt_epi16(xa, none));
+  const __m128i db = _mm_and_si128(_mm_cmpgt_epi16(ten, xb), _mm_cmpgt_epi16(xb, none));
+  const __m128i dot = _mm_set1_epi16('.');
+  const auto field16 = static_cast<unsigned>(0xFFFF) & ~((1u << start) - 1);
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(da, db))) & field16;
+  const auto points =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(a, dot), _mm_cmpeq_epi16(b, dot)))) &
+      field16;
+  if ((digits | points) != field16 || digits == 0 || (points & (points - 1)) != 0) return false;
+  // The digits' values, lanes outside the field and the point as zero.
+  const __m128i from = _mm_set1_epi16(static_cast<short>(start - 1));
+  const __m128i ia = _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), from);
+  const __m128i ib = _mm_cmpgt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), from);
+  const __m128i va = _mm_and_si128(xa, _mm_and_si128(da, ia));
+  const __m128i vb = _mm_and_si128(xb, _mm_and_si128(db, ib));
+  // The 16 lanes as one decimal number, the last lane its units.
+  const auto value = [](__m128i lo, __m128i hi) {
+    const __m128i two = _mm_packs_epi32(_mm_madd_epi16(lo, _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1)),
+                                        _mm_madd_epi16(hi, _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1)));
+    const __m128i four = _mm_madd_epi16(two, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+    const __m128i eight =
+        _mm_madd_epi16(_mm_packs_epi32(four, four), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(eight))) * 100000000u +
+           static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eight, 4)));
+  };
+  uint64_t m = value(va, vb);
+  int fraction = 0;
+  if (points != 0) {
+    // The point's lane counts as a digit above: the whole part stands ten
+    // times too high.
+    const int q = std::countr_zero(points);
+    fraction = 15 - q;
+    const __m128i after = _mm_set1_epi16(static_cast<short>(q));
+    const uint64_t low = value(_mm_and_si128(va, _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), after)),
+                               _mm_and_si128(vb, _mm_cmpgt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), after)));
+    m = (m - low) / 10 + low;
+  }
+  if (m > (uint64_t{1} << 53)) return false;
+  constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double v = static_cast<double>(m);
+  const double r = fraction > 0 ? v / kPow10[fraction] : v;
+  out = {neg ? -r : r, NumberStatus::Ok};
+  return true;
+}
+
+}  // namespace jw::detail
+#endif
