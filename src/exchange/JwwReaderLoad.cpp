@@ -8,7 +8,6 @@
 // decoded a piece of whole lines at a time.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
