@@ -28,13 +28,16 @@ TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n);
 // The sizes that shape a load: a file is read blockBytes at a time; one of
 // threadedBytes or more is split on a second thread, in batches that close
 // after about batchUnits units of fields or batchLines lines, whichever
-// comes first. The toolkit never changes them; tests lower them, while no
-// load runs, to run blocks and batches on small files.
+// comes first. Each batch wakes the other thread, which costs more than a
+// short line: batchLines is high, and its lines' room (about 1.3 MB a batch
+// at 20 bytes a line of one field) is what bounds it. The toolkit never
+// changes them; tests lower them, while no load runs, to run blocks and
+// batches on small files.
 struct LoadSizes {
   std::size_t blockBytes = std::size_t{1} << 20;
   std::uint64_t threadedBytes = std::uint64_t{4} << 20;
   std::size_t batchUnits = std::size_t{1} << 17;
-  std::size_t batchLines = std::size_t{1} << 13;
+  std::size_t batchLines = std::size_t{1} << 16;
 };
 extern LoadSizes loadSizes;
 

@@ -144,16 +144,37 @@ namespace {
 
 // Lines split on one thread, on their way to be interpreted on the other.
 struct Batch {
+  // Short lines make the lines the most of what crosses between the
+  // threads: a line is kept in 16 bytes. A batch's text and field ends stay
+  // below 4 Gi units, as a line's field ends do.
   struct Line {
-    std::size_t text;  // where its fields start in text
-    std::size_t ends;  // where its field ends start in ends and numbers
-    int32_t n;
-    TJwwRecord record;  // with the numbers
+    uint32_t text;  // where its fields start in text
+    uint32_t ends;  // where its field ends start in ends and numbers
     uint32_t ignoredBefore;  // lines before it that mean nothing, not kept
+    uint16_t n;
+    TJwwRecord record;  // with the numbers
+  };
+  static_assert(sizeof(Line) == 16 && TJwwReader::kMaxFields <= UINT16_MAX);
+  // Room for the numbers, never cleared: a field's slot is written only when
+  // the field is read as a number, so slots nobody reads cost no memory traffic.
+  class NumberRoom {
+   public:
+    void Reserve(std::size_t n) {
+      if (n <= size_) return;
+      at_.reset();
+      size_ = 0;
+      at_.reset(new NumberResult<double>[n]);
+      size_ = n;
+    }
+    NumberResult<double>* data() noexcept { return at_.get(); }
+
+   private:
+    std::unique_ptr<NumberResult<double>[]> at_;
+    std::size_t size_ = 0;
   };
   UnitRoom text;
   std::vector<uint32_t> ends;
-  std::vector<NumberResult<double>> numbers;
+  NumberRoom numbers;
   std::vector<Line> lines;
   uint32_t ignoredAfter = 0;  // lines after the last kept one that mean nothing
   TextEncoding encoding = TextEncoding::Ansi;
@@ -183,7 +204,6 @@ class BatchRing {
     if (stopped_) return nullptr;
     Batch* b = freed_.Pop();
     b->ends.clear();
-    b->numbers.clear();
     b->lines.clear();
     b->ignoredAfter = 0;
     b->fieldsRead = false;
@@ -253,7 +273,7 @@ struct Stopped {};
 // the batch is split, not line by line: a line's text, read back right
 // after it was written, would wait for its stores to land.
 void ReadFields(Batch& b, const char16_t* text) {
-  b.numbers.resize(b.ends.size());
+  b.numbers.Reserve(b.ends.size());
   for (Batch::Line& line : b.lines) {
     const char16_t* const t = text + line.text;
     const uint32_t* const ends = b.ends.data() + line.ends;
@@ -264,7 +284,7 @@ void ReadFields(Batch& b, const char16_t* text) {
       const uint32_t from = k == 0 ? 0 : ends[k - 1], end = ends[k];
 #if defined(__x86_64__) || defined(_M_X64)
       // QuickReal reads the 16 units that end with the field.
-      if (line.text + end >= 16 && detail::QuickReal(t + from, end - from, out[k])) continue;
+      if (std::size_t{line.text} + end >= 16 && detail::QuickReal(t + from, end - from, out[k])) continue;
 #endif
       out[k] = ReadFloat(std::u16string_view(t + from, end - from));
     }
@@ -318,7 +338,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
           // Whichever side is the slower leaves the reading to the other.
           // The numbers' room is made here either way, so that each thread
           // allocates the same in every run.
-          b->numbers.reserve(b->ends.size());
+          b->numbers.Reserve(b->ends.size());
           if (r->Waiting()) ReadFields(*b, split.buf_.data());
           split.buf_.swap(b->text);
           b->encoding = split.encoding_;
@@ -340,7 +360,8 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
                 ++ignored;
               } else {
                 for (std::size_t k = 0; k < n; ++k) b->ends.push_back(split.ends_[k]);
-                b->lines.push_back({split.base_, b->ends.size() - n, split.n_, TJwwRecord::Ignored, ignored});
+                b->lines.push_back({static_cast<uint32_t>(split.base_), static_cast<uint32_t>(b->ends.size() - n),
+                                    ignored, static_cast<uint16_t>(n), TJwwRecord::Ignored});
                 ignored = 0;
                 split.base_ += split.ends_[n - 1];
               }
@@ -366,7 +387,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
         reader->buf_.swap(b->text);
         b->encoding = reader->encoding_;
         try {
-          b->numbers.reserve(b->ends.size());
+          b->numbers.Reserve(b->ends.size());
           if (r->Waiting()) ReadFields(*b, b->text.data());
         } catch (...) {
           // No numbers, no lines: what came before stays, and the load has

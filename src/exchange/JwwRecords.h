@@ -99,11 +99,20 @@ inline constexpr auto kRows = [] {
   return rows;
 }();
 
+// Whether f0 starts with key's units; keys are a few units long, and a
+// plain loop beats the general comparison on every line of a file.
+constexpr bool StartsWithKey(std::u16string_view f0, std::u16string_view key) {
+  if (f0.size() < key.size()) return false;
+  for (std::size_t k = 0; k < key.size(); ++k)
+    if (f0[k] != key[k]) return false;
+  return true;
+}
+
 constexpr bool KeyMatches(const Row& r, std::u16string_view f0) {
   switch (r.test) {
     case KeyTest::Contains: return f0.find(r.key) != std::u16string_view::npos;
-    case KeyTest::Equals: return f0 == r.key;
-    case KeyTest::Begins: return f0.substr(0, r.key.size()) == r.key;
+    case KeyTest::Equals: return f0.size() == r.key.size() && StartsWithKey(f0, r.key);
+    case KeyTest::Begins: return StartsWithKey(f0, r.key);
     case KeyTest::Any: return true;
   }
   return false;
