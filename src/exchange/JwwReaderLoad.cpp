@@ -23,6 +23,7 @@
 #include "exchange/JwwLineBounds.h"
 #include "exchange/JwwQuickReal.h"
 #include "exchange/JwwReaderInternal.h"
+#include "exchange/JwwRecords.h"
 #include "exchange/JwwSteps.h"
 
 namespace jw {
@@ -274,10 +275,21 @@ struct Stopped {};
 // after it was written, would wait for its stores to land.
 void ReadFields(Batch& b, const char16_t* text) {
   b.numbers.Reserve(b.ends.size());
+  // Lines in a row often share their key and count, and so their record:
+  // the table is searched again only when either changes.
+  std::u16string_view lastKey;
+  int32_t lastN = -1;
+  TJwwRecord lastRecord = TJwwRecord::Ignored;
   for (Batch::Line& line : b.lines) {
     const char16_t* const t = text + line.text;
     const uint32_t* const ends = b.ends.data() + line.ends;
-    line.record = ClassifyFields(std::u16string_view(t, ends[0]), line.n);
+    const std::u16string_view key(t, ends[0]);
+    if (line.n != lastN || key.size() != lastKey.size() || !records::StartsWithKey(key, lastKey)) {
+      lastRecord = ClassifyFields(key, line.n);
+      lastKey = key;
+      lastN = line.n;
+    }
+    line.record = lastRecord;
     NumberResult<double>* const out = b.numbers.data() + line.ends;
     // Field 0 is a number in a line record alone; elsewhere it is a key.
     for (std::size_t k = line.record == TJwwRecord::Line ? 0 : 1; k < static_cast<std::size_t>(line.n); ++k) {

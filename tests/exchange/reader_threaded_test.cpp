@@ -51,6 +51,13 @@ std::string Snapshot(jw::TJGdata& g, const jw::TJwwReader& r) {
   return s + g.AnswerBytes();
 }
 
+std::string Repeat(const std::string& s, std::size_t n) {
+  std::string r;
+  r.reserve(s.size() * n);
+  for (std::size_t i = 0; i < n; ++i) r += s;
+  return r;
+}
+
 TEST(ReaderThreaded, LargeFilesLoadAsFromMemory) {
   // Numbers at the edges of the plainest form, read the quick way or not.
   std::string forms;
@@ -67,6 +74,11 @@ TEST(ReaderThreaded, LargeFilesLoadAsFromMemory) {
       {"UTF-8", gen::ExchangeFile(150000, false)},
       {"CP932", gen::ExchangeFile(150000, true)},
       {"polylines", gen::PolylineFile(25000, false)},
+      // One key in a row with other counts is another record each time.
+      {"one key, other counts",
+       gen::ExchangeFile(110000, false) +
+           Repeat("ci 1 2 3\r\nci 1 2 3 0 90 1 0\r\nci 4 5 6\r\npt 1 2\r\npt 1 2 3 4 5\r\npt 3 4\r\n"
+                  "sl 1 2 3 4\r\nsl 1 2 3 4 5 6\r\nsl 1 2 3 4 5 6 7 8\r\n", 3000)},
       // A text far longer than a batch, between ordinary lines.
       {"long text", gen::ExchangeFile(60000, false) + "ch 1 2 3 4 \"" + std::string(700000, 'x') + "\r\n" +
                         gen::ExchangeFile(60000, false, 7).substr(3)},
@@ -107,13 +119,6 @@ TEST(ReaderThreaded, LargeFilesLoadAsFromMemory) {
                                    << std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
     }
   }
-}
-
-std::string Repeat(const std::string& s, std::size_t n) {
-  std::string r;
-  r.reserve(s.size() * n);
-  for (std::size_t i = 0; i < n; ++i) r += s;
-  return r;
 }
 
 // Lines that hold nothing are counted, not kept: a batch closes after so
