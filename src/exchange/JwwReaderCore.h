@@ -15,30 +15,32 @@
 
 namespace jw {
 
-// Raw room for split units. It is not cleared first, as a string would
-// be: the splitter reads back only what it wrote, and clearing a long
-// line's room cost as much as splitting it.
-class UnitRoom {
+// Raw room for split units, field ends or numbers. It is not cleared
+// first, as a string or vector would be: its users read back only what
+// they wrote, and clearing a long line's room cost as much as splitting it.
+template <class T>
+class Room {
  public:
-  UnitRoom() = default;
-  // A long line's room is offered huge pages: faulting it in a page at a
-  // time cost more than splitting the line.
-  explicit UnitRoom(std::size_t n) : units_(new char16_t[n]), size_(n) {
-    if (n >= kHintUnits) HintLargeBuffer(units_.get(), n * sizeof(char16_t));
+  Room() = default;
+  // A large room is offered huge pages: faulting it in a page at a time
+  // cost more than splitting a line that long.
+  explicit Room(std::size_t n) : at_(new T[n]), size_(n) {
+    if (n >= kHintBytes / sizeof(T)) HintLargeBuffer(at_.get(), n * sizeof(T));
   }
-  char16_t* data() noexcept { return units_.get(); }
-  const char16_t* data() const noexcept { return units_.get(); }
+  T* data() noexcept { return at_.get(); }
+  const T* data() const noexcept { return at_.get(); }
   std::size_t size() const noexcept { return size_; }
-  void swap(UnitRoom& other) noexcept {
-    units_.swap(other.units_);
+  void swap(Room& other) noexcept {
+    at_.swap(other.at_);
     std::swap(size_, other.size_);
   }
 
  private:
-  static constexpr std::size_t kHintUnits = std::size_t{2} << 20;
-  std::unique_ptr<char16_t[]> units_;
+  static constexpr std::size_t kHintBytes = std::size_t{4} << 20;
+  std::unique_ptr<T[]> at_;
   std::size_t size_ = 0;
 };
+using UnitRoom = Room<char16_t>;
 
 class TJwwReader::Core {
  public:
@@ -133,6 +135,10 @@ class TJwwReader::Core {
   UnitRoom buf_;
   std::size_t base_ = 0;
   std::array<uint32_t, kMaxFields> ends_{};
+  // A threaded load's splitter writes the ends straight into its batch
+  // instead, from endsRoom_ + endsBase_ on, where a line's kMaxFields fit.
+  uint32_t* endsRoom_ = nullptr;
+  std::size_t endsBase_ = 0;
   int32_t n_ = 0;
   // A line split in pieces, between them: where its split stands.
   struct OpenLine {

@@ -156,26 +156,12 @@ struct Batch {
     TJwwRecord record;  // with the numbers
   };
   static_assert(sizeof(Line) == 16 && TJwwReader::kMaxFields <= UINT16_MAX);
-  // Room for the numbers, never cleared: a field's slot is written only when
-  // the field is read as a number, so slots nobody reads cost no memory traffic.
-  class NumberRoom {
-   public:
-    void Reserve(std::size_t n) {
-      if (n <= size_) return;
-      at_.reset();
-      size_ = 0;
-      at_.reset(new NumberResult<double>[n]);
-      size_ = n;
-    }
-    NumberResult<double>* data() noexcept { return at_.get(); }
-
-   private:
-    std::unique_ptr<NumberResult<double>[]> at_;
-    std::size_t size_ = 0;
-  };
   UnitRoom text;
-  std::vector<uint32_t> ends;
-  NumberRoom numbers;
+  // Each line's field ends, written there by the splitter, and its fields
+  // read as numbers, slot for slot. A slot is written only when its field
+  // is read as a number, so those nobody reads cost no memory traffic.
+  Room<uint32_t> ends;
+  Room<NumberResult<double>> numbers;
   std::vector<Line> lines;
   uint32_t ignoredAfter = 0;  // lines after the last kept one that mean nothing
   TextEncoding encoding = TextEncoding::Ansi;
@@ -192,9 +178,15 @@ class BatchRing {
  public:
   static constexpr std::size_t kBatches = 4;
 
-  explicit BatchRing(std::size_t units) {
+  // A batch closes once its text reaches batchUnits or its lines
+  // batchLines; each line but the last has at most one field more than
+  // units, and the last at most kMaxFields.
+  explicit BatchRing(const LoadSizes& sizes) {
+    const std::size_t ends = sizes.batchUnits + sizes.batchLines + TJwwReader::kMaxFields;
     for (Batch& b : batches_) {
-      b.text = UnitRoom(units + 4096);
+      b.text = UnitRoom(sizes.batchUnits + 4096);
+      b.ends = Room<uint32_t>(ends);
+      b.numbers = Room<NumberResult<double>>(ends);
       freed_.Push(&b);
     }
   }
@@ -204,7 +196,6 @@ class BatchRing {
     cv_.wait(lock, [&] { return stopped_ || !freed_.Empty(); });
     if (stopped_) return nullptr;
     Batch* b = freed_.Pop();
-    b->ends.clear();
     b->lines.clear();
     b->ignoredAfter = 0;
     b->fieldsRead = false;
@@ -274,7 +265,6 @@ struct Stopped {};
 // the batch is split, not line by line: a line's text, read back right
 // after it was written, would wait for its stores to land.
 void ReadFields(Batch& b, const char16_t* text) {
-  b.numbers.Reserve(b.ends.size());
   // Lines in a row often share their key and count, and so their record:
   // the table is searched again only when either changes.
   std::u16string_view lastKey;
@@ -325,7 +315,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
   std::thread splitter;
   try {
     if (threadStartFails) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    ring = std::make_unique<BatchRing>(sizes.batchUnits);
+    ring = std::make_unique<BatchRing>(sizes);
     splitter = std::thread([&f, r = ring.get(), &g = g_, sizes] {
       // The splitting side: everything but the records. Unless the
       // interpreter has given up, whatever happens here ends in a last
@@ -339,43 +329,49 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       try {
         Core& split = reader.emplace(g, nullptr, nullptr);
         split.splitOnly_ = true;
-        split.buf_.swap(b->text);
-        split.base_ = 0;
-        // Lines close a batch as units do, kept or not.
+        // The batch lends the splitter its rooms while it fills them.
+        const auto lend = [&] {
+          split.buf_.swap(b->text);
+          split.base_ = 0;
+          split.endsRoom_ = b->ends.data();
+          split.endsBase_ = 0;
+        };
+        lend();
+        // Lines close a batch as units do, kept or not; so does a room for
+        // ends that could not take another line's.
         const auto closeIfFull = [&] {
-          if (split.base_ < sizes.batchUnits && counted < sizes.batchLines) return;
+          if (split.base_ < sizes.batchUnits && counted < sizes.batchLines &&
+              b->ends.size() - split.endsBase_ >= TJwwReader::kMaxFields)
+            return;
           b->ignoredAfter = ignored;
           ignored = 0;
           counted = 0;
           // Whichever side is the slower leaves the reading to the other.
-          // The numbers' room is made here either way, so that each thread
-          // allocates the same in every run.
-          b->numbers.Reserve(b->ends.size());
           if (r->Waiting()) ReadFields(*b, split.buf_.data());
           split.buf_.swap(b->text);
           b->encoding = split.encoding_;
           r->Queue(b);
           b = r->TakeFree();
           if (b == nullptr) throw Stopped{};
-          split.buf_.swap(b->text);
-          split.base_ = 0;
+          lend();
         };
         read = split.SplitFile(
             f,
             [&] {
               const auto n = static_cast<std::size_t>(split.n_);
+              const uint32_t* const ends = split.fieldEnds_;
               ++counted;
               // A line of no field means nothing without notes: it is
               // counted, not kept. Which record a line is, the thread that
               // reads its numbers finds.
-              if (n == 1 && split.ends_[0] == 0) {
+              if (n == 1 && ends[0] == 0) {
                 ++ignored;
               } else {
-                for (std::size_t k = 0; k < n; ++k) b->ends.push_back(split.ends_[k]);
-                b->lines.push_back({static_cast<uint32_t>(split.base_), static_cast<uint32_t>(b->ends.size() - n),
+                b->lines.push_back({static_cast<uint32_t>(split.base_), static_cast<uint32_t>(split.endsBase_),
                                     ignored, static_cast<uint16_t>(n), TJwwRecord::Ignored});
                 ignored = 0;
-                split.base_ += split.ends_[n - 1];
+                split.base_ += ends[n - 1];
+                split.endsBase_ += n;
               }
               closeIfFull();
             },
@@ -399,7 +395,6 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
         reader->buf_.swap(b->text);
         b->encoding = reader->encoding_;
         try {
-          b->numbers.Reserve(b->ends.size());
           if (r->Waiting()) ReadFields(*b, b->text.data());
         } catch (...) {
           // No numbers, no lines: what came before stays, and the load has

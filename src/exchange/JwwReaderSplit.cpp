@@ -53,6 +53,7 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
   using U = std::make_unsigned_t<Ch>;
   constexpr bool kBytes = sizeof(Ch) == 1;
   char16_t* out = buf_.data() + base_;
+  uint32_t* const ends = endsRoom_ != nullptr ? endsRoom_ + endsBase_ : ends_.data();
   std::size_t w = 0;      // units written
   std::size_t start = 0;  // where the current field starts
   std::size_t i = 0;
@@ -83,7 +84,7 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
   // Where the records find the fields.
   const auto done = [&] {
     text_ = out;
-    fieldEnds_ = ends_.data();
+    fieldEnds_ = ends;
     numbers_ = nullptr;
   };
   // Past the line break that starts at i (or at the end of s).
@@ -201,7 +202,7 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
       case kSep:
         // Only a tab gets here once separators are off, and it is dropped.
         if (active && w != start) {
-          ends_[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
+          ends[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
           start = w;
           if (++cur == kMaxFields) return dropRest(i + 1);
         }
@@ -229,7 +230,7 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
     open_ = {.open = true, .dropping = false, .active = active, .cur = cur, .w = w, .start = start};
     return len;
   }
-  ends_[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
+  ends[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
   n_ = cur + 1;
   done();
   return next;
