@@ -146,16 +146,21 @@ namespace {
 // Lines split on one thread, on their way to be interpreted on the other.
 struct Batch {
   // Short lines make the lines the most of what crosses between the
-  // threads: a line is kept in 16 bytes. A batch's text and field ends stay
-  // below 4 Gi units, as a line's field ends do.
+  // threads, and every cache line that crosses costs as much as splitting
+  // a short line. So a line is kept in 4 bytes, its fields follow the line
+  // before's in text, ends and numbers (its readers walk the lines in
+  // order), and the lines, once written, are only read: the records go
+  // apart, written by whichever thread reads the numbers.
   struct Line {
-    uint32_t text;  // where its fields start in text
-    uint32_t ends;  // where its field ends start in ends and numbers
-    uint32_t ignoredBefore;  // lines before it that mean nothing, not kept
-    uint16_t n;
-    TJwwRecord record;  // with the numbers
+    static Line Of(uint32_t ignoredBefore, std::size_t n) { return {ignoredBefore << 10 | static_cast<uint32_t>(n)}; }
+    // Lines before it that mean nothing, not kept.
+    uint32_t IgnoredBefore() const { return bits >> 10; }
+    uint32_t N() const { return bits & 0x3FF; }
+    uint32_t bits;
   };
-  static_assert(sizeof(Line) == 16 && TJwwReader::kMaxFields <= UINT16_MAX);
+  static_assert(TJwwReader::kMaxFields < (1 << 10));
+  // A batch closes before its lines reach batchLines, kept or not.
+  static_assert(LoadSizes{}.batchLines <= (1 << 22));
   UnitRoom text;
   // Each line's field ends, written there by the splitter, and its fields
   // read as numbers, slot for slot. A slot is written only when its field
@@ -163,6 +168,7 @@ struct Batch {
   Room<uint32_t> ends;
   Room<NumberResult<double>> numbers;
   std::vector<Line> lines;
+  Room<TJwwRecord> records;  // each line's, with the numbers
   uint32_t ignoredAfter = 0;  // lines after the last kept one that mean nothing
   TextEncoding encoding = TextEncoding::Ansi;
   bool fieldsRead = false;  // numbers and each line's record are filled in
@@ -187,6 +193,7 @@ class BatchRing {
       b.text = UnitRoom(sizes.batchUnits + 4096);
       b.ends = Room<uint32_t>(ends);
       b.numbers = Room<NumberResult<double>>(ends);
+      b.records = Room<TJwwRecord>(sizes.batchLines + 1);
       freed_.Push(&b);
     }
   }
@@ -270,26 +277,32 @@ void ReadFields(Batch& b, const char16_t* text) {
   std::u16string_view lastKey;
   int32_t lastN = -1;
   TJwwRecord lastRecord = TJwwRecord::Ignored;
-  for (Batch::Line& line : b.lines) {
-    const char16_t* const t = text + line.text;
-    const uint32_t* const ends = b.ends.data() + line.ends;
+  std::size_t at = 0;  // where the line's fields start in text
+  const uint32_t* ends = b.ends.data();
+  NumberResult<double>* out = b.numbers.data();
+  TJwwRecord* record = b.records.data();
+  for (const Batch::Line line : b.lines) {
+    const uint32_t n = line.N();
+    const char16_t* const t = text + at;
     const std::u16string_view key(t, ends[0]);
-    if (line.n != lastN || key.size() != lastKey.size() || !records::StartsWithKey(key, lastKey)) {
-      lastRecord = ClassifyFields(key, line.n);
+    if (static_cast<int32_t>(n) != lastN || key.size() != lastKey.size() || !records::StartsWithKey(key, lastKey)) {
+      lastRecord = ClassifyFields(key, static_cast<int32_t>(n));
       lastKey = key;
-      lastN = line.n;
+      lastN = static_cast<int32_t>(n);
     }
-    line.record = lastRecord;
-    NumberResult<double>* const out = b.numbers.data() + line.ends;
+    *record++ = lastRecord;
     // Field 0 is a number in a line record alone; elsewhere it is a key.
-    for (std::size_t k = line.record == TJwwRecord::Line ? 0 : 1; k < static_cast<std::size_t>(line.n); ++k) {
+    for (std::size_t k = lastRecord == TJwwRecord::Line ? 0 : 1; k < n; ++k) {
       const uint32_t from = k == 0 ? 0 : ends[k - 1], end = ends[k];
 #if defined(__x86_64__) || defined(_M_X64)
       // QuickReal reads the 16 units that end with the field.
-      if (std::size_t{line.text} + end >= 16 && detail::QuickReal(t + from, end - from, out[k])) continue;
+      if (at + end >= 16 && detail::QuickReal(t + from, end - from, out[k])) continue;
 #endif
       out[k] = ReadFloat(std::u16string_view(t + from, end - from));
     }
+    at += ends[n - 1];
+    ends += n;
+    out += n;
   }
   b.fieldsRead = true;
 }
@@ -367,8 +380,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
               if (n == 1 && ends[0] == 0) {
                 ++ignored;
               } else {
-                b->lines.push_back({static_cast<uint32_t>(split.base_), static_cast<uint32_t>(split.endsBase_),
-                                    ignored, static_cast<uint16_t>(n), TJwwRecord::Ignored});
+                b->lines.push_back(Batch::Line::Of(ignored, n));
                 ignored = 0;
                 split.base_ += ends[n - 1];
                 split.endsBase_ += n;
@@ -431,14 +443,22 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       encoding_ = b->encoding;
       g_.MojiCode = encoding_ == TextEncoding::Utf8;
     }
-    for (const Batch::Line& line : b->lines) {
-      text_ = b->text.data() + line.text;
-      fieldEnds_ = b->ends.data() + line.ends;
-      numbers_ = b->numbers.data() + line.ends;
-      record_ = &line.record;
-      n_ = line.n;
-      lines_ += line.ignoredBefore + 1;
+    const char16_t* text = b->text.data();
+    const uint32_t* ends = b->ends.data();
+    const NumberResult<double>* numbers = b->numbers.data();
+    const TJwwRecord* record = b->records.data();
+    for (const Batch::Line line : b->lines) {
+      const uint32_t n = line.N();
+      text_ = text;
+      fieldEnds_ = ends;
+      numbers_ = numbers;
+      record_ = record++;
+      n_ = static_cast<int32_t>(n);
+      lines_ += line.IgnoredBefore() + 1;
       Interpret();
+      text += ends[n - 1];
+      ends += n;
+      numbers += n;
     }
     lines_ += b->ignoredAfter;
     const bool last = b->last;
