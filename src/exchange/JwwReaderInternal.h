@@ -29,8 +29,8 @@ TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n);
 // threadedBytes or more is split on a second thread, in batches that close
 // after about batchUnits units of fields or batchLines lines, whichever
 // comes first. Each batch wakes the other thread, which costs more than a
-// short line: batchLines is high, and its lines' room (about 1.3 MB a batch
-// at 20 bytes a line of one field) is what bounds it. The toolkit never
+// short line: batchLines is high, and its lines' room (about 640 KB a batch
+// at 10 bytes a line of one short field) is what bounds it. The toolkit never
 // changes them; tests lower them, while no load runs, to run blocks and
 // batches on small files.
 struct LoadSizes {

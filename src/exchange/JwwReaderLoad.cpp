@@ -182,7 +182,9 @@ struct Batch {
 // and each thread allocates the same way in every run.
 class BatchRing {
  public:
-  static constexpr std::size_t kBatches = 4;
+  // Eight, not four: on a file of short lines the splitter, with room to
+  // run ahead, waits less, and the load took a sixth less time.
+  static constexpr std::size_t kBatches = 8;
 
   // A batch closes once its text reaches batchUnits or its lines
   // batchLines; each line but the last has at most one field more than
