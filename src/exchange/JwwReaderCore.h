@@ -154,10 +154,10 @@ class TJwwReader::Core {
   // The fields of the current line as the records read them: the split
   // text and ends above, or a line split on the other thread, which comes
   // with its fields already read as reals (numbers_, else null; field 0
-  // only in a line record).
+  // only in a line record; a NaN where the field is to be read again).
   const char16_t* text_ = nullptr;
   const uint32_t* fieldEnds_ = nullptr;
-  const NumberResult<double>* numbers_ = nullptr;
+  const double* numbers_ = nullptr;
   // The current line's record, when the splitting side classified it.
   const TJwwRecord* record_ = nullptr;
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -164,9 +165,12 @@ struct Batch {
   UnitRoom text;
   // Each line's field ends, written there by the splitter, and its fields
   // read as numbers, slot for slot. A slot is written only when its field
-  // is read as a number, so those nobody reads cost no memory traffic.
+  // is read as a number, so those nobody reads cost no memory traffic. A
+  // number that is not Ok is kept as a NaN, for its reader to read again,
+  // so a slot takes 8 bytes, not 16: on a drawing the numbers are a large
+  // part of what crosses between the threads.
   Room<uint32_t> ends;
-  Room<NumberResult<double>> numbers;
+  Room<double> numbers;
   std::vector<Line> lines;
   Room<TJwwRecord> records;  // each line's, with the numbers
   uint32_t ignoredAfter = 0;  // lines after the last kept one that mean nothing
@@ -194,7 +198,7 @@ class BatchRing {
     for (Batch& b : batches_) {
       b.text = UnitRoom(sizes.batchUnits + 4096);
       b.ends = Room<uint32_t>(ends);
-      b.numbers = Room<NumberResult<double>>(ends);
+      b.numbers = Room<double>(ends);
       b.records = Room<TJwwRecord>(sizes.batchLines + 1);
       freed_.Push(&b);
     }
@@ -281,7 +285,7 @@ void ReadFields(Batch& b, const char16_t* text) {
   TJwwRecord lastRecord = TJwwRecord::Ignored;
   std::size_t at = 0;  // where the line's fields start in text
   const uint32_t* ends = b.ends.data();
-  NumberResult<double>* out = b.numbers.data();
+  double* out = b.numbers.data();
   TJwwRecord* record = b.records.data();
   for (const Batch::Line line : b.lines) {
     const uint32_t n = line.N();
@@ -296,11 +300,13 @@ void ReadFields(Batch& b, const char16_t* text) {
     // Field 0 is a number in a line record alone; elsewhere it is a key.
     for (std::size_t k = lastRecord == TJwwRecord::Line ? 0 : 1; k < n; ++k) {
       const uint32_t from = k == 0 ? 0 : ends[k - 1], end = ends[k];
+      NumberResult<double> r;
 #if defined(__x86_64__) || defined(_M_X64)
       // QuickReal reads the 16 units that end with the field.
-      if (at + end >= 16 && detail::QuickReal(t + from, end - from, out[k])) continue;
+      if (!(at + end >= 16 && detail::QuickReal(t + from, end - from, r)))
 #endif
-      out[k] = ReadFloat(std::u16string_view(t + from, end - from));
+        r = ReadFloat(std::u16string_view(t + from, end - from));
+      out[k] = r.Ok() ? r.value : std::numeric_limits<double>::quiet_NaN();
     }
     at += ends[n - 1];
     ends += n;
@@ -447,7 +453,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
     }
     const char16_t* text = b->text.data();
     const uint32_t* ends = b->ends.data();
-    const NumberResult<double>* numbers = b->numbers.data();
+    const double* numbers = b->numbers.data();
     const TJwwRecord* record = b->records.data();
     for (const Batch::Line line : b->lines) {
       const uint32_t n = line.N();

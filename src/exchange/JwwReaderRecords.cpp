@@ -29,7 +29,8 @@ void TJwwReader::Core::NoteNumber(NumberStatus status, int32_t field, std::u16st
 NumberResult<double> TJwwReader::Core::Real(int32_t k) const {
   // The other thread read field 0 only where it is a number: in a line.
   const bool read = numbers_ != nullptr && k < n_ && (k > 0 || (k == 0 && record_ != nullptr && *record_ == R::Line));
-  return read ? numbers_[k] : ReadFloat(Field(k));
+  if (read && !std::isnan(numbers_[k])) return {numbers_[k], NumberStatus::Ok};
+  return ReadFloat(Field(k));
 }
 
 double TJwwReader::Core::RealField(int32_t k) {
