@@ -7,31 +7,27 @@
 // the bytes (only runs of non-ASCII bytes get decoded); other encodings are
 // decoded a piece of whole lines at a time.
 #include <algorithm>
-#include <array>
-#include <condition_variable>
 #include <cstring>
-#include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
-#include <utility>
-#include <vector>
 
+#include "exchange/JwwBatches.h"
 #include "exchange/JwwLineBounds.h"
-#include "exchange/JwwQuickReal.h"
 #include "exchange/JwwReaderInternal.h"
-#include "exchange/JwwRecords.h"
 #include "exchange/JwwSteps.h"
 
 namespace jw {
 
+using detail::Batch;
+using detail::BatchRing;
 using detail::BreakRun;
 using detail::CharacterStart;
 using detail::PieceEnd;
+using detail::ReadFields;
 using detail::UnitSize;
 using detail::WholeLinesEnd;
 
@@ -144,176 +140,7 @@ ReadStatus TJwwReader::Core::SplitFile(FileReader& f, OnLine&& onLine, OnBlanks&
 
 namespace {
 
-// Lines split on one thread, on their way to be interpreted on the other.
-struct Batch {
-  // Short lines make the lines the most of what crosses between the
-  // threads, and every cache line that crosses costs as much as splitting
-  // a short line. So a line is kept in 4 bytes, its fields follow the line
-  // before's in text, ends and numbers (its readers walk the lines in
-  // order), and the lines, once written, are only read: the records go
-  // apart, written by whichever thread reads the numbers.
-  struct Line {
-    static Line Of(uint32_t ignoredBefore, std::size_t n) { return {ignoredBefore << 10 | static_cast<uint32_t>(n)}; }
-    // Lines before it that mean nothing, not kept.
-    uint32_t IgnoredBefore() const { return bits >> 10; }
-    uint32_t N() const { return bits & 0x3FF; }
-    uint32_t bits;
-  };
-  static_assert(TJwwReader::kMaxFields < (1 << 10));
-  // A batch closes before its lines reach batchLines, kept or not.
-  static_assert(LoadSizes{}.batchLines <= (1 << 22));
-  UnitRoom text;
-  // Each line's field ends, written there by the splitter, and its fields
-  // read as numbers, slot for slot. A slot is written only when its field
-  // is read as a number, so those nobody reads cost no memory traffic. A
-  // number that is not Ok is kept as a NaN, for its reader to read again,
-  // so a slot takes 8 bytes, not 16: on a drawing the numbers are a large
-  // part of what crosses between the threads.
-  Room<uint32_t> ends;
-  Room<double> numbers;
-  std::vector<Line> lines;
-  Room<TJwwRecord> records;  // each line's, with the numbers
-  uint32_t ignoredAfter = 0;  // lines after the last kept one that mean nothing
-  TextEncoding encoding = TextEncoding::Ansi;
-  bool fieldsRead = false;  // numbers and each line's record are filled in
-  bool last = false;
-  ReadStatus status = ReadStatus::Ok;
-};
-
-// The batches go round: the splitter fills a free one and queues it, the
-// interpreter empties the queued ones in order and frees them. Both lists
-// keep their order, so the batches are used in turn whatever the timing,
-// and each thread allocates the same way in every run.
-class BatchRing {
- public:
-  // Eight, not four: on a file of short lines the splitter, with room to
-  // run ahead, waits less, and the load took a sixth less time.
-  static constexpr std::size_t kBatches = 8;
-
-  // A batch closes once its text reaches batchUnits or its lines
-  // batchLines; each line but the last has at most one field more than
-  // units, and the last at most kMaxFields.
-  explicit BatchRing(const LoadSizes& sizes) {
-    const std::size_t ends = sizes.batchUnits + sizes.batchLines + TJwwReader::kMaxFields;
-    for (Batch& b : batches_) {
-      b.text = UnitRoom(sizes.batchUnits + 4096);
-      b.ends = Room<uint32_t>(ends);
-      b.numbers = Room<double>(ends);
-      b.records = Room<TJwwRecord>(sizes.batchLines + 1);
-      freed_.Push(&b);
-    }
-  }
-  // A free batch, emptied; null once the interpreter has stopped.
-  Batch* TakeFree() {
-    std::unique_lock<std::mutex> lock(m_);
-    cv_.wait(lock, [&] { return stopped_ || !freed_.Empty(); });
-    if (stopped_) return nullptr;
-    Batch* b = freed_.Pop();
-    b->lines.clear();
-    b->ignoredAfter = 0;
-    b->fieldsRead = false;
-    return b;
-  }
-  // Whether batches wait to be interpreted: the interpreter is the slower.
-  bool Waiting() {
-    const std::lock_guard<std::mutex> lock(m_);
-    return !queued_.Empty();
-  }
-  void Queue(Batch* b) {
-    {
-      const std::lock_guard<std::mutex> lock(m_);
-      queued_.Push(b);
-    }
-    cv_.notify_all();
-  }
-  Batch* TakeQueued() {
-    std::unique_lock<std::mutex> lock(m_);
-    cv_.wait(lock, [&] { return !queued_.Empty(); });
-    return queued_.Pop();
-  }
-  void Free(Batch* b) {
-    {
-      const std::lock_guard<std::mutex> lock(m_);
-      freed_.Push(b);
-    }
-    cv_.notify_all();
-  }
-  // The interpreter gives up: the splitter stops at its next batch.
-  void Stop() {
-    {
-      const std::lock_guard<std::mutex> lock(m_);
-      stopped_ = true;
-    }
-    cv_.notify_all();
-  }
-
- private:
-  // First in, first out, with room for every batch: passing one on never
-  // allocates.
-  class Fifo {
-   public:
-    bool Empty() const { return count_ == 0; }
-    void Push(Batch* b) { at_[(head_ + count_++) % kBatches] = b; }
-    Batch* Pop() {
-      Batch* b = at_[head_];
-      head_ = (head_ + 1) % kBatches;
-      --count_;
-      return b;
-    }
-
-   private:
-    std::array<Batch*, kBatches> at_{};
-    std::size_t head_ = 0, count_ = 0;
-  };
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::array<Batch, kBatches> batches_;
-  Fifo queued_, freed_;
-  bool stopped_ = false;
-};
-
 struct Stopped {};
-
-// Every field of a batch read as a real, and every line's record. Done once
-// the batch is split, not line by line: a line's text, read back right
-// after it was written, would wait for its stores to land.
-void ReadFields(Batch& b, const char16_t* text) {
-  // Lines in a row often share their key and count, and so their record:
-  // the table is searched again only when either changes.
-  std::u16string_view lastKey;
-  int32_t lastN = -1;
-  TJwwRecord lastRecord = TJwwRecord::Ignored;
-  std::size_t at = 0;  // where the line's fields start in text
-  const uint32_t* ends = b.ends.data();
-  double* out = b.numbers.data();
-  TJwwRecord* record = b.records.data();
-  for (const Batch::Line line : b.lines) {
-    const uint32_t n = line.N();
-    const char16_t* const t = text + at;
-    const std::u16string_view key(t, ends[0]);
-    if (static_cast<int32_t>(n) != lastN || key.size() != lastKey.size() || !records::StartsWithKey(key, lastKey)) {
-      lastRecord = ClassifyFields(key, static_cast<int32_t>(n));
-      lastKey = key;
-      lastN = static_cast<int32_t>(n);
-    }
-    *record++ = lastRecord;
-    // Field 0 is a number in a line record alone; elsewhere it is a key.
-    for (std::size_t k = lastRecord == TJwwRecord::Line ? 0 : 1; k < n; ++k) {
-      const uint32_t from = k == 0 ? 0 : ends[k - 1], end = ends[k];
-      NumberResult<double> r;
-#if defined(__x86_64__) || defined(_M_X64)
-      // QuickReal reads the 16 units that end with the field.
-      if (!(at + end >= 16 && detail::QuickReal(t + from, end - from, r)))
-#endif
-        r = ReadFloat(std::u16string_view(t + from, end - from));
-      out[k] = r.Ok() ? r.value : std::numeric_limits<double>::quiet_NaN();
-    }
-    at += ends[n - 1];
-    ends += n;
-    out += n;
-  }
-  b.fieldsRead = true;
-}
 
 }  // namespace
 
