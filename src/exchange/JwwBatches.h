@@ -16,11 +16,12 @@ namespace jw::detail {
 // Lines split on one thread, on their way to be interpreted on the other.
 struct Batch {
   // Short lines make the lines the most of what crosses between the
-  // threads, and every cache line that crosses costs as much as splitting
-  // a short line. So a line is kept in 4 bytes, its fields follow the line
-  // before's in text, ends and numbers (its readers walk the lines in
-  // order), and the lines, once written, are only read: the records go
-  // apart, written by whichever thread reads the numbers.
+  // threads, and on a file of them the crossing cost more than the
+  // splitting (it loaded as fast on one core as on two). So a line is kept
+  // in 4 bytes, its fields follow the line before's in text, ends and
+  // numbers (its readers walk the lines in order), and the lines, once
+  // written, are only read: the records go apart, written by whichever
+  // thread reads the numbers.
   struct Line {
     static Line Of(uint32_t ignoredBefore, std::size_t n) { return {ignoredBefore << 10 | static_cast<uint32_t>(n)}; }
     // Lines before it that mean nothing, not kept.
