@@ -73,13 +73,14 @@ void ReadFields(Batch& b, const char16_t* text) {
   std::u16string_view lastKey;
   int32_t lastN = -1;
   TJwwRecord lastRecord = TJwwRecord::Ignored;
-  std::size_t at = 0;  // where the line's fields start in text
-  const uint32_t* ends = b.ends.data();
-  double* out = b.numbers.data();
+  LineFields<double> at{text, b.ends.data(), b.numbers.data()};
   TJwwRecord* record = b.records.data();
   for (const Batch::Line line : b.lines) {
     const uint32_t n = line.N();
-    const char16_t* const t = text + at;
+    const char16_t* const t = at.text;
+    const uint32_t* const ends = at.ends;
+    double* const out = at.numbers;
+    const auto offset = static_cast<std::size_t>(t - text);  // units of the batch before the line
     const std::u16string_view key(t, ends[0]);
     if (static_cast<int32_t>(n) != lastN || key.size() != lastKey.size() || !records::StartsWithKey(key, lastKey)) {
       lastRecord = ClassifyFields(key, static_cast<int32_t>(n));
@@ -87,23 +88,19 @@ void ReadFields(Batch& b, const char16_t* text) {
       lastN = static_cast<int32_t>(n);
     }
     *record++ = lastRecord;
-    // Field 0 is a number in a line record alone; elsewhere it is a key.
-    for (std::size_t k = lastRecord == TJwwRecord::Line ? 0 : 1; k < n; ++k) {
+    for (auto k = static_cast<std::size_t>(FirstNumberField(lastRecord)); k < n; ++k) {
       const uint32_t from = k == 0 ? 0 : ends[k - 1], end = ends[k];
       NumberResult<double> r;
 #if defined(__x86_64__) || defined(_M_X64)
       // QuickReal reads the 16 units that end with the field.
-      if (!(at + end >= 16 && QuickReal(t + from, end - from, r)))
+      if (!(offset + end >= 16 && QuickReal(t + from, end - from, r)))
 #endif
         r = ReadFloat(std::u16string_view(t + from, end - from));
       out[k] = r.Ok() ? r.value : std::numeric_limits<double>::quiet_NaN();
     }
-    at += ends[n - 1];
-    ends += n;
-    out += n;
+    at.Next(n);
   }
   b.fieldsRead = true;
 }
-
 
 }  // namespace jw::detail

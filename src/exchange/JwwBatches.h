@@ -18,10 +18,9 @@ struct Batch {
   // Short lines make the lines the most of what crosses between the
   // threads, and on a file of them the crossing cost more than the
   // splitting (it loaded as fast on one core as on two). So a line is kept
-  // in 4 bytes, its fields follow the line before's in text, ends and
-  // numbers (its readers walk the lines in order), and the lines, once
-  // written, are only read: the records go apart, written by whichever
-  // thread reads the numbers.
+  // in 4 bytes, its fields are found by walking the lines (LineFields), and
+  // the lines, once written, are only read: the records go apart, written
+  // by whichever thread reads the numbers.
   struct Line {
     static Line Of(uint32_t ignoredBefore, std::size_t n) { return {ignoredBefore << 10 | static_cast<uint32_t>(n)}; }
     // Lines before it that mean nothing, not kept.
@@ -94,6 +93,21 @@ class BatchRing {
   std::array<Batch, kBatches> batches_;
   Fifo queued_, freed_;
   bool stopped_ = false;
+};
+
+// Where a line's fields are in its batch: they follow the line before's in
+// text, ends and numbers, so a batch's lines are walked in order from its
+// start.
+template <class Number>
+struct LineFields {
+  const char16_t* text;
+  const uint32_t* ends;
+  Number* numbers;
+  void Next(uint32_t n) {
+    text += ends[n - 1];
+    ends += n;
+    numbers += n;
+  }
 };
 
 // Every field of a batch read as a real, and every line's record. Done once

@@ -24,6 +24,9 @@ extern template std::size_t TJwwReader::Core::SplitUnits<char16_t, false>(const 
 // (TJwwReader::Classify): it depends on the fields alone, so either thread
 // of a load may find it.
 TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n);
+// The first field of a line of record r that a threaded load reads ahead
+// as a number: field 0 is a number in a line record alone, a key elsewhere.
+constexpr int32_t FirstNumberField(TJwwRecord r) { return r == TJwwRecord::Line ? 0 : 1; }
 
 // The sizes that shape a load: a file is read blockBytes at a time; one of
 // threadedBytes or more is split on a second thread, in batches that close

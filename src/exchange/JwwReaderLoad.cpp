@@ -278,22 +278,18 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       encoding_ = b->encoding;
       g_.MojiCode = encoding_ == TextEncoding::Utf8;
     }
-    const char16_t* text = b->text.data();
-    const uint32_t* ends = b->ends.data();
-    const double* numbers = b->numbers.data();
+    detail::LineFields<const double> at{b->text.data(), b->ends.data(), b->numbers.data()};
     const TJwwRecord* record = b->records.data();
     for (const Batch::Line line : b->lines) {
       const uint32_t n = line.N();
-      text_ = text;
-      fieldEnds_ = ends;
-      numbers_ = numbers;
+      text_ = at.text;
+      fieldEnds_ = at.ends;
+      numbers_ = at.numbers;
       record_ = record++;
       n_ = static_cast<int32_t>(n);
       lines_ += line.IgnoredBefore() + 1;
       Interpret();
-      text += ends[n - 1];
-      ends += n;
-      numbers += n;
+      at.Next(n);
     }
     lines_ += b->ignoredAfter;
     const bool last = b->last;

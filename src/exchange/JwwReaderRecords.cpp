@@ -9,6 +9,7 @@
 
 #include "exchange/JwwAppend.h"
 #include "exchange/JwwReaderCore.h"
+#include "exchange/JwwReaderInternal.h"
 #include "exchange/JwwRecords.h"
 #include "jw/MyFunc.h"
 #include "jw/Numbers.h"
@@ -27,8 +28,7 @@ void TJwwReader::Core::NoteNumber(NumberStatus status, int32_t field, std::u16st
 }
 
 NumberResult<double> TJwwReader::Core::Real(int32_t k) const {
-  // The other thread read field 0 only where it is a number: in a line.
-  const bool read = numbers_ != nullptr && k < n_ && (k > 0 || (k == 0 && record_ != nullptr && *record_ == R::Line));
+  const bool read = numbers_ != nullptr && k < n_ && (k > 0 || (k == 0 && FirstNumberField(*record_) == 0));
   if (read && !std::isnan(numbers_[k])) return {numbers_[k], NumberStatus::Ok};
   return ReadFloat(Field(k));
 }
