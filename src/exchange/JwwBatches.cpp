@@ -80,7 +80,6 @@ void ReadFields(Batch& b, const char16_t* text) {
     const char16_t* const t = at.text;
     const uint32_t* const ends = at.ends;
     double* const out = at.numbers;
-    const auto offset = static_cast<std::size_t>(t - text);  // units of the batch before the line
     const std::u16string_view key(t, ends[0]);
     if (static_cast<int32_t>(n) != lastN || key.size() != lastKey.size() || !records::StartsWithKey(key, lastKey)) {
       lastRecord = ClassifyFields(key, static_cast<int32_t>(n));
@@ -93,7 +92,7 @@ void ReadFields(Batch& b, const char16_t* text) {
       NumberResult<double> r;
 #if defined(__x86_64__) || defined(_M_X64)
       // QuickReal reads the 16 units that end with the field.
-      if (!(offset + end >= 16 && QuickReal(t + from, end - from, r)))
+      if (!(static_cast<std::size_t>(t - text) + end >= 16 && QuickReal(t + from, end - from, r)))
 #endif
         r = ReadFloat(std::u16string_view(t + from, end - from));
       out[k] = r.Ok() ? r.value : std::numeric_limits<double>::quiet_NaN();
