@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # jwcx svg against jwcx reemit and the reader alone (jwcx stat) on the same
 # 1,000,000-entity files from gen_exchange (a floor plan and a site plan):
-# wall time and peak resident memory of each, from /usr/bin/time -v, the
+# wall time and peak resident memory of each (bench/timed), the
 # three run in turn RUNS times so that load on the machine falls on all of
 # them alike. Prints min, median and max, and the paired ratios svg / reemit
 # of time (goal: at most 1.2) and svg's peak against stat's (at most 1).

@@ -1,11 +1,9 @@
 # Timing helpers for the bench scripts; run and median use $work, the
-# sourcing script's scratch folder. mawk and GNU time are installed if missing.
+# sourcing script's scratch folder. mawk is installed if missing.
 
-for tool in mawk /usr/bin/time; do
-  if ! command -v "$tool" >/dev/null; then
-    apt-get install -y mawk time >/dev/null
-  fi
-done
+if ! command -v mawk >/dev/null; then
+  apt-get install -y mawk >/dev/null
+fi
 
 # setup TARGET...: builds the targets in BUILD (the linux preset's folder
 # unless BUILD names one), sets jwcx to its jwcx and work to a scratch folder
@@ -15,21 +13,19 @@ setup() {
     cmake --preset linux >/dev/null
     BUILD=build/linux
   fi
-  cmake --build "$BUILD" --target "$@" >/dev/null
+  cmake --build "$BUILD" --target timed "$@" >/dev/null
   jwcx=$BUILD/tools/jwcx/jwcx
+  timed=$BUILD/bench/timed
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 }
 
-# run NAME COMMAND...: one timed run, appending "wall cpu peak_kb" to NAME.
+# run NAME COMMAND...: one timed run (bench/timed), appending
+# "wall cpu peak_kb" to NAME.
 run() {
   local name=$1
   shift
-  /usr/bin/time -v -o "$work/time" "$@" >/dev/null
-  mawk -F': ' '
-    /Elapsed \(wall clock\)/ { n = split($2, t, ":"); wall = 0; for (i = 1; i <= n; i++) wall = wall * 60 + t[i] }
-    /User time/ { user = $2 } /System time/ { sys = $2 } /Maximum resident/ { kb = $2 }
-    END { printf "%.3f %.3f %d\n", wall, user + sys, kb }' "$work/time" >>"$work/$name"
+  "$timed" "$work/$name" "$@"
 }
 
 # median NAME COLUMN
@@ -61,7 +57,7 @@ machine() {
 row() {
   local w
   w=$(spread "$2" 1)
-  printf '  %-34s %s  cpu %s s  peak %s KB\n' "$1" "$(printf '%6.3f %6.3f %6.3f' $w)" "$(median "$2" 2)" "$(median "$2" 3)"
+  printf '  %-34s %s  cpu %5.3f s  peak %s KB\n' "$1" "$(printf '%6.3f %6.3f %6.3f' $w)" "$(median "$2" 2)" "$(median "$2" 3)"
 }
 
 # ratio LABEL TOP BOTTOM GOAL: the paired ratios of wall time.
