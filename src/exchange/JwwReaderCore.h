@@ -56,7 +56,9 @@ class TJwwReader::Core {
   TJwwRecord Classify() const noexcept;
   TextEncoding Encoding() const noexcept { return encoding_; }
   int64_t LineCount() const noexcept { return lines_; }
-  // JwwSendWhileLoading.cpp: a LoadFile that sends each batch it stores.
+  // JwwSendWhileLoading.cpp: a LoadFile that sends each batch it stores;
+  // with curves as polylines, their lines are sent apart (JwwCurveSender.h).
+  class CurveSender;
   SendAllStatus LoadFileAndSendAll(const std::u16string& fn, const std::u16string& answer,
                                    const std::array<int32_t, 8>& overrides, CurvesAs curves) noexcept;
 

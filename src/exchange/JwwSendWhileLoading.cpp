@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/JwwCurveSender.h"
 #include "exchange/JwwEntityArrays.h"
 #include "exchange/JwwReaderCore.h"
 #include "exchange/JwwReemitAccess.h"
@@ -59,78 +60,6 @@ struct SendSettings {
 
 namespace {
 
-// The curves' lines, kept for the end in file order, which is the order of
-// their curve numbers (the reader only ever counts curves up): in a scratch
-// file where one can be had, so that they take no memory, else in memory.
-class CurveLines {
- public:
-  // False when they could not be kept (a scratch file that failed, lines
-  // out of order): the send then goes the ordinary way.
-  bool Add(const TJwwEntLine& e) {
-    if (e.CrvNo < highest_) return false;
-    highest_ = e.CrvNo;
-    buf_.push_back(e);
-    if (buf_.size() < kChunk || !spill_) return true;
-    if (!opened_) {
-      opened_ = true;
-      // Without a scratch file they stay in memory.
-      if (!file_.Open()) {
-        spill_ = false;
-        return true;
-      }
-    }
-    if (!file_.Write(buf_.data(), buf_.size() * sizeof(TJwwEntLine))) return false;
-    inFile_ = true;
-    buf_.clear();
-    return true;
-  }
-  bool Empty() const { return highest_ == 0; }
-  int32_t Highest() const { return highest_; }
-
-  // send(line, continues) for each line in order, continues telling whether
-  // the next line is of the same curve; before the first line of curve c,
-  // poll(n) for each curve number n up to c not yet polled. False when the
-  // scratch file could not be read back or poll said stop.
-  template <class Send, class Poll>
-  bool ForEach(Send&& send, Poll&& poll) {
-    bool have = false;
-    TJwwEntLine prev{};
-    int64_t polled = 0;
-    const auto take = [&](const TJwwEntLine& e) {
-      if (have) send(prev, e.CrvNo == prev.CrvNo);
-      for (; polled < e.CrvNo; ++polled)
-        if (poll()) return false;
-      prev = e;
-      have = true;
-      return true;
-    };
-    if (inFile_) {
-      if (!file_.Rewind()) return false;
-      std::vector<TJwwEntLine> chunk(kChunk);
-      for (;;) {
-        std::size_t got = 0;
-        if (!file_.Read(chunk.data(), kChunk * sizeof(TJwwEntLine), got)) return false;
-        if (got == 0) break;
-        // Whole records only: the file holds nothing else.
-        if (got % sizeof(TJwwEntLine) != 0) return false;
-        for (std::size_t k = 0; k < got / sizeof(TJwwEntLine); ++k)
-          if (!take(chunk[k])) return false;
-      }
-    }
-    for (const TJwwEntLine& e : buf_)
-      if (!take(e)) return false;
-    if (have) send(prev, false);
-    return true;
-  }
-
- private:
-  static constexpr std::size_t kChunk = 1024;
-  std::vector<TJwwEntLine> buf_;
-  ScratchFile file_;
-  int32_t highest_ = 0;
-  bool spill_ = true, opened_ = false, inFile_ = false;
-};
-
 // What a load that failed, and sent nothing, tells the caller.
 SendAllStatus LoadFailure(ReadStatus status) noexcept {
   switch (status) {
@@ -156,9 +85,9 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
   std::optional<SendSettings> settings;  // as the first lines were sent with
   int64_t first = 0;  // the stored entries' first position in the whole file's order
   bool aborted = false, changed = false;
-  // With polylines: the curves' lines, kept for the end.
+  // With polylines: the curves' lines, sent apart for the end.
   const bool polylines = curvesAs == CurvesAs::Polylines;
-  CurveLines curves;
+  CurveSender curves(g, o);
   bool unkept = false;
   // The send's working state in place of the load's, for as long as it sends.
   struct SendingTurn {
@@ -196,7 +125,7 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
               TJwwReemitAccess::Dispatch(g, en, o);
             } else if (g.EntLine.Valid(en.no) && g.EntLine[en.no].CrvNo > 0) {
               if (!curves.Add(g.EntLine[en.no])) {
-                changed = true;  // the scratch file failed us: the ordinary way
+                changed = true;  // a scratch file or memory failed us: the ordinary way
                 break;
               }
             } else {
@@ -213,16 +142,20 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
     ForgetStore(g, last);
   };
 
-  // The curves' lines after everything else, each curve one polyline, as
-  // S_EntAllp sends them: curve numbers from 1 to the highest, the Escape
-  // key polled at each, numbers without lines included. False when a kept
-  // line could not be read back; pressed tells of the key.
-  bool pressed = false;
+  // The curves after everything else, each one polyline, as S_EntAllp sends
+  // them: the Escape key is polled at each curve number from 1 to the
+  // highest, numbers without lines included, and an abort there discards
+  // the curves sent before it with all else.
   const auto sendCurves = [&] {
-    int32_t crv = 0;
-    return curves.ForEach(
-        [&](const TJwwEntLine& e, bool continues) { TJwwReemitAccess::SendCurveLine(g, e, continues, crv, o); },
-        [&] { return pressed = TJGdata::Steps::EscapePolled(g); }) || pressed;
+    if (!curves.Finish()) return false;
+    for (int32_t c = 1; c <= curves.Highest() && c > 0; ++c) {
+      if (TJGdata::Steps::EscapePolled(g)) {
+        const bool kept = curves.AbortAt(g, c);
+        if (!g.Failed()) g.StopJwwGaibu();
+        return kept;
+      }
+    }
+    return curves.AppendTo(g);
   };
 
   afterBatch_ = [&] { sendStored(false); };
@@ -236,14 +169,11 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
   }
   {
     const SendingTurn turn(g, sending);
-    if (!aborted && !curves.Empty()) {
-      if (!sendCurves()) unkept = true;
-      if (pressed && !g.Failed()) g.StopJwwGaibu();
-    }
+    if (!aborted && curves.Highest() > 0 && !sendCurves()) unkept = true;
     g.S_LGrp(g.CurLGrp);
     g.S_Lay(g.CurLay);
   }
-  if (unkept) {  // the scratch file failed us: nothing is written
+  if (unkept) {  // the curves' commands were lost: nothing is written
     TJGdata::Steps::CloseAnswerStream(g);
     return g.Failed() ? SendAllStatus::Failed : SendAllStatus::Ordinary;
   }

@@ -71,6 +71,13 @@ struct TJGdata::Steps {
   static void HandOffAnswer(TJGdata& g);
   static void RestartAnswerStream(TJGdata& g);
   static bool SaveStreamed(TJGdata& g, const std::u16string& fn, bool deleteOnFailure);
+  // Hands every completed entry to take, in the answer's encoding, and
+  // forgets them; take's result. The text starts over without its mark.
+  static bool HandOffTo(TJGdata& g, bool (*take)(void* context, std::string_view bytes), void* context);
+  // Bytes made apart into the open stream, after every entry so far.
+  static bool AppendToAnswer(TJGdata& g, std::string_view bytes);
+  // The bytes the buffer holds, handed off or not.
+  static std::size_t BufferedBytes(const TJGdata& g) { return g.t_Mem.text_.Size(); }
 };
 
 }  // namespace jw

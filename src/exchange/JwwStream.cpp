@@ -44,6 +44,21 @@ void TJGdata::Steps::HandOffAnswer(TJGdata& g) {
   g.t_MemN = 0;
 }
 
+bool TJGdata::Steps::HandOffTo(TJGdata& g, bool (*take)(void*, std::string_view), void* context) {
+  const bool ok = g.t_Mem.text_.HandOff(g.MojiCode, take, context);
+  g.t_MemN = 0;
+  return ok;
+}
+
+bool TJGdata::Steps::AppendToAnswer(TJGdata& g, std::string_view bytes) {
+  AnswerStream& s = *g.stream_;
+  s.any = true;
+  const auto write = [](void* w, std::string_view b) { return static_cast<AtomicFileWriter*>(w)->Write(b); };
+  const bool ok = HandOffTo(g, write, &s.writer) && (bytes.empty() || s.writer.Write(bytes));
+  s.ok = s.ok && ok;
+  return ok;
+}
+
 void TJGdata::Steps::RestartAnswerStream(TJGdata& g) {
   AnswerStream& s = *g.stream_;
   s.writer.Abandon();

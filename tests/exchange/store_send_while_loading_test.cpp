@@ -268,4 +268,51 @@ TEST(SendWhileLoading, AnAnswerNotReplacedAtTheEndDeclinesBeforeLoading) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.txt"});
 }
 
+// Curves as polylines are sent apart while the file loads and join the
+// answer at the end: their first line that draws follows whatever came last
+// before the curves. Curves whose first lines draw nothing, attributes that
+// change between curves and within one (more changes than are kept in
+// memory), widths or none, and an abort at any curve number: the answer,
+// the polls and the working state after are the ordinary way's.
+TEST(SendWhileLoading, CurvesSentApartJoinTheAnswerAsTheOrdinaryWayEndsThem) {
+  const auto curves = [](bool widths, int count) {
+    std::string f = "\xEF\xBB\xBFlg1\r\nly2\r\nlc3\r\nlt4\r\n";
+    if (widths) f += "lw2\r\n";
+    // The first curve line draws nothing: the first that draws comes later.
+    f += "pl\r\n5 5 5 5\r\n1 1 2 2\r\n#\r\nci 0 0 9\r\n";
+    for (int i = 0; i < count; ++i) {
+      const std::string n = std::to_string(i % 97);
+      if (i % 3 == 0) f += "lc" + std::to_string(1 + i % 9) + "\r\n";
+      if (i % 5 == 0) f += "ly" + std::string(1, "0123456789ABCDEF"[i % 16]) + "\r\n";
+      if (widths && i % 7 == 0) f += "lw" + std::to_string(i % 4) + "\r\n";
+      f += "pl\r\n";
+      if (i % 11 == 0) f += "7 7 7 7\r\n";  // a first line that draws nothing
+      f += n + " 0 " + n + ".5 1\r\n";
+      if (i % 4 == 0) f += "lt" + std::to_string(1 + i % 8) + "\r\n";  // an attribute within the curve
+      f += n + ".5 1 " + n + " 2\r\n";
+      if (i % 13 == 0) f += "3 3 3 3\r\n";  // the last line draws nothing
+      f += "#\r\n";
+      if (i % 17 == 0) f += "pt " + n + " 1\r\n";  // entities among the curves go first
+    }
+    return f;
+  };
+  const jwtest::SmallBatches small(4096, 64);
+  jwtest::ScratchDir dir;
+  for (const bool widths : {false, true}) {
+    SCOPED_TRACE(widths ? "with widths" : "without widths");
+    jwtest::WriteBytes(dir / "in.txt", curves(widths, 6000));
+    const Outcome all = Ordinary(dir / "in.txt", dir / "want.txt", kNone, 0, CurvesAs::Polylines);
+    for (const int at : {0, all.polls - 5999, all.polls - 5000, all.polls - 1, all.polls}) {
+      SCOPED_TRACE("escape at poll " + std::to_string(at) + " of " + std::to_string(all.polls));
+      const Outcome want = Ordinary(dir / "in.txt", dir / "want.txt", kNone, at, CurvesAs::Polylines);
+      const Outcome got = WhileLoading(dir / "in.txt", dir / "got.txt", kNone, at, CurvesAs::Polylines);
+      EXPECT_EQ(got.sent, jw::SendAllStatus::Sent);
+      EXPECT_TRUE(got.answer == want.answer) << got.answer.size() << " bytes sent while loading, " << want.answer.size()
+                                             << " after the whole load";
+      EXPECT_EQ(got.state, want.state);
+      EXPECT_EQ(got.polls, want.polls);
+    }
+  }
+}
+
 }  // namespace
