@@ -110,11 +110,11 @@ TEST(WriteFault, SaveTempFileDeletesTheHostsFile) {
   EXPECT_TRUE(dir.Entries().empty());
 }
 
-// Curves as polylines while loading keep their lines in a scratch file: a
-// write failing anywhere (there or in the answer) leaves the answer as it
-// was, or the send declines and the ordinary way gives the same answer;
-// without a scratch folder the lines stay in memory and the answer is the
-// same.
+// Curves as polylines while loading keep their commands (and the lines that
+// change an attribute) in scratch files: a write failing anywhere (there or
+// in the answer) leaves the answer as it was, or the send declines and the
+// ordinary way gives the same answer; without a scratch folder they stay in
+// memory and the answer is the same.
 TEST(WriteFault, CurvesKeptForTheEndFailWholeOrNotAtAll) {
   const NoFaults reset;
   const jwtest::ScratchDir dir;
