@@ -158,6 +158,9 @@ enum class TJwwFailure : uint8_t {
 };
 
 class TJwwReader;  // fills this object from an exchange file (JwwReader.h)
+namespace detail {
+class NumberTexts;  // not API
+}
 
 class TJGdata {
  public:
@@ -410,6 +413,9 @@ class TJGdata {
   struct Steps;
   struct AnswerStream;
   std::unique_ptr<AnswerStream> stream_;
+  // While a load is sent a batch at a time: the texts its numbers were read
+  // from, sent as they are where they are what FloatToText would write.
+  detail::NumberTexts* texts_ = nullptr;
 
   // Built without the font's text, which would allocate where running out
   // of memory cannot be caught: DataInit sets every default, the font too.

@@ -16,6 +16,7 @@ BatchRing::BatchRing(const LoadSizes& sizes) {
     b.text = UnitRoom(sizes.batchUnits + 4096);
     b.ends = Room<uint32_t>(ends);
     b.numbers = Room<double>(ends);
+    b.shortest = Room<uint8_t>(ends);
     b.records = Room<TJwwRecord>(sizes.batchLines + 1);
     freed_.Push(&b);
   }
@@ -73,13 +74,14 @@ void ReadFields(Batch& b, const char16_t* text) {
   std::u16string_view lastKey;
   int32_t lastN = -1;
   TJwwRecord lastRecord = TJwwRecord::Ignored;
-  LineFields<double> at{text, b.ends.data(), b.numbers.data()};
+  LineFields<double, uint8_t> at{text, b.ends.data(), b.numbers.data(), b.shortest.data()};
   TJwwRecord* record = b.records.data();
   for (const Batch::Line line : b.lines) {
     const uint32_t n = line.N();
     const char16_t* const t = at.text;
     const uint32_t* const ends = at.ends;
     double* const out = at.numbers;
+    uint8_t* const shortest = at.shortest;
     const std::u16string_view key(t, ends[0]);
     if (static_cast<int32_t>(n) != lastN || key.size() != lastKey.size() || !records::StartsWithKey(key, lastKey)) {
       lastRecord = ClassifyFields(key, static_cast<int32_t>(n));
@@ -89,13 +91,17 @@ void ReadFields(Batch& b, const char16_t* text) {
     *record++ = lastRecord;
     for (auto k = static_cast<std::size_t>(FirstNumberField(lastRecord)); k < n; ++k) {
       const uint32_t from = k == 0 ? 0 : ends[k - 1], end = ends[k];
-      NumberResult<double> r;
 #if defined(__x86_64__) || defined(_M_X64)
-      // QuickReal reads the 16 units that end with the field.
-      if (!(static_cast<std::size_t>(t - text) + end >= 16 && QuickReal(t + from, end - from, r)))
+      // QuickDecimalOf reads the 16 units that end with the field.
+      if (QuickDecimal d; static_cast<std::size_t>(t - text) + end >= 16 && QuickDecimalOf(t + from, end - from, d)) {
+        out[k] = DecimalValue(d);
+        if (b.shortestTexts) shortest[k] = IsShortestText(d, t + from, end - from);
+        continue;
+      }
 #endif
-        r = ReadFloat(std::u16string_view(t + from, end - from));
+      const NumberResult<double> r = ReadFloat(std::u16string_view(t + from, end - from));
       out[k] = r.Ok() ? r.value : std::numeric_limits<double>::quiet_NaN();
+      if (b.shortestTexts) shortest[k] = 0;
     }
     at.Next(n);
   }

@@ -40,6 +40,11 @@ struct Batch {
   // part of what crosses between the threads.
   Room<uint32_t> ends;
   Room<double> numbers;
+  // With shortestTexts, beside each number: whether its field is the text
+  // FloatToText writes for it (IsShortestText), for a send to send the
+  // text rather than print the number again.
+  Room<uint8_t> shortest;
+  bool shortestTexts = false;
   std::vector<Line> lines;
   Room<TJwwRecord> records;  // each line's, with the numbers
   uint32_t ignoredAfter = 0;  // lines after the last kept one that mean nothing
@@ -98,15 +103,17 @@ class BatchRing {
 // Where a line's fields are in its batch: they follow the line before's in
 // text, ends and numbers, so a batch's lines are walked in order from its
 // start.
-template <class Number>
+template <class Number, class Flag>
 struct LineFields {
   const char16_t* text;
   const uint32_t* ends;
   Number* numbers;
+  Flag* shortest;
   void Next(uint32_t n) {
     text += ends[n - 1];
     ends += n;
     numbers += n;
+    shortest += n;
   }
 };
 

@@ -7,6 +7,7 @@
 #include "exchange/JwwAppend.h"
 #include "exchange/JwwEntityArrays.h"
 #include "exchange/JwwStream.h"
+#include "exchange/JwwNumberTexts.h"
 #include "exchange/JwwWriterText.h"
 #include "jw/Platform.h"
 
@@ -186,7 +187,11 @@ void TJGdata::Steps::SendText(TJGdata& g, std::string_view prefix, std::u16strin
 void TJGdata::Steps::SendNumbers(TJGdata& g, std::string_view key, std::initializer_list<double> values) {
   char* p = Steps::OpenEntry(g, key.size() + values.size() * writer::kNumberRoom);
   p = writer::PutAscii(p, key);
-  Steps::CloseEntry(g, writer::PutNumbers(p, values));
+  Steps::CloseEntry(g, PutNumbers(g, p, values));
+}
+
+char* TJGdata::Steps::PutNumbers(const TJGdata& g, char* p, std::initializer_list<double> values) {
+  return g.texts_ != nullptr ? g.texts_->Put(p, values) : writer::PutNumbers(p, values);
 }
 
 TJwwWorkState TJGdata::WorkState() const noexcept try {

@@ -45,13 +45,14 @@ bool KeptLines::Add(const TJwwEntLine& e) {
   return true;
 }
 
-bool TJwwReader::Core::CurveSender::Add(const TJwwEntLine& e) {
+bool TJwwReader::Core::CurveSender::Add(const TJwwEntLine& e, const detail::NumberTexts::Place& texts) {
   if (!ok_) return false;
   // The reader only ever counts curves up; S_EntAllp's order is file order.
   if (e.CrvNo < highest_) return ok_ = false;
   highest_ = e.CrvNo;
   if (have_) Send(prev_, e.CrvNo == prev_.CrvNo);
   prev_ = e;
+  prevTexts_ = texts;
   have_ = true;
   return ok_;
 }
@@ -72,7 +73,11 @@ void TJwwReader::Core::CurveSender::Send(const TJwwEntLine& e, bool continues) {
       out_->MojiCode = g_.MojiCode;
       out_->WidF = g_.WidF;
       out_->CurWid = g_.CurWid;
+      out_->texts_ = &texts_;
     }
+    // A line is sent when the next arrives, perhaps with the next batch:
+    // the texts of a batch no longer kept are none.
+    texts_.Sending(prevTexts_);
     if (draws && (!firstSent_ || !SameAttributes(e.att, lastKept_))) {
       if (!kept_.Add(e)) {
         ok_ = false;

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/JwwNumberTexts.h"
 #include "exchange/JwwReaderCore.h"
 #include "exchange/JwwReemitAccess.h"
 #include "jw/JwwGaibu.h"
@@ -62,11 +63,13 @@ class TJwwReader::Core::CurveSender {
  public:
   // The answer's object, whose settings (widths, encoding) the curves'
   // commands follow, and the overrides of the send.
-  CurveSender(const TJGdata& g, const TJwwOverrides& o) : g_(g), o_(o) {}
-  // The next curve line in file order. False when the curves cannot be sent
-  // this way (a scratch file failed, memory ran out, a line came out of
-  // order): the send must then go the ordinary way.
-  [[nodiscard]] bool Add(const TJwwEntLine& e);
+  // texts: those of the numbers of the batch being sent, for the lines' own.
+  CurveSender(const TJGdata& g, const TJwwOverrides& o, detail::NumberTexts& texts) : g_(g), o_(o), texts_(texts) {}
+  // The next curve line in file order, and where its numbers' texts are.
+  // False when the curves cannot be sent this way (a scratch file failed,
+  // memory ran out, a line came out of order): the send must then go the
+  // ordinary way.
+  [[nodiscard]] bool Add(const TJwwEntLine& e, const detail::NumberTexts::Place& texts);
   // After the last line; false as Add.
   [[nodiscard]] bool Finish();
   // The highest curve number of a line, 0 when there was none.
@@ -94,6 +97,8 @@ class TJwwReader::Core::CurveSender {
 
   const TJGdata& g_;
   TJwwOverrides o_;
+  detail::NumberTexts& texts_;
+  detail::NumberTexts::Place prevTexts_{};
   std::unique_ptr<TJGdata> out_;  // makes the commands, as g would
   ScratchFile file_;               // the commands made, when it can be had
   bool fileOpened_ = false, inFile_ = false;

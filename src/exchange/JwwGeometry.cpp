@@ -56,7 +56,8 @@ void TJGdata::S_Ten(double x, double y) noexcept try { Steps::SendNumbers(*this,
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) noexcept try {
   writer::Mark(cod, bai);
-  char* p = writer::PutNumbers(writer::PutAscii(Steps::OpenEntry(*this, 3 + 5 * writer::kNumberRoom), "pt "), {x, y, bai, ang});
+  char* p = Steps::PutNumbers(*this, writer::PutAscii(Steps::OpenEntry(*this, 3 + 5 * writer::kNumberRoom), "pt "),
+                              {x, y, bai, ang});
   *p++ = ' ';
   Steps::CloseEntry(*this, writer::PutInt(p, cod));
 } catch (...) {

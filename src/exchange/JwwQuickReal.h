@@ -11,12 +11,19 @@
 
 namespace jw::detail {
 
-// Reads a field of the plainest real form, [-]digits[.digits] in at most 16
-// units, as ReadFloat does (its mantissa as an exact integer, then one
-// correctly rounded division) but without a branch per unit: the 16 units
-// that end with the field are taken at once, so the 16 before its end must
-// be readable. False for any other text, which goes to ReadFloat.
-inline bool QuickReal(const char16_t* field, std::size_t n, NumberResult<double>& out) {
+// A field of the plainest real form, [-]digits[.digits], as its digits:
+// -m / 10^fraction when neg, else m / 10^fraction.
+struct QuickDecimal {
+  uint64_t m;
+  int fraction;
+  bool neg, point;
+};
+
+// Reads a field of that form in at most 16 units into its digits without a
+// branch per unit: the 16 units that end with the field are taken at once,
+// so the 16 before its end must be readable. False for any other text,
+// which goes to ReadFloat, and for a mantissa beyond 2^53.
+inline bool QuickDecimalOf(const char16_t* field, std::size_t n, QuickDecimal& out) {
   if (n == 0 || n > 16) return false;
   const bool neg = field[0] == u'-';
   const int start = 16 - static_cast<int>(n) + (neg ? 1 : 0);  // the first lane of the digits
@@ -65,11 +72,42 @@ inline bool QuickReal(const char16_t* field, std::size_t n, NumberResult<double>
     m = (m - low) / 10 + low;
   }
   if (m > (uint64_t{1} << 53)) return false;
-  constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const double v = static_cast<double>(m);
-  const double r = fraction > 0 ? v / kPow10[fraction] : v;
-  out = {neg ? -r : r, NumberStatus::Ok};
+  out = {m, fraction, neg, points != 0};
   return true;
+}
+
+// Its value as ReadFloat reads it: the mantissa as an exact integer, then
+// one correctly rounded division.
+inline double DecimalValue(const QuickDecimal& d) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double v = static_cast<double>(d.m);
+  const double r = d.fraction > 0 ? v / kPow10[d.fraction] : v;
+  return d.neg ? -r : r;
+}
+
+// The field read as ReadFloat reads it, when it has that form.
+inline bool QuickReal(const char16_t* field, std::size_t n, NumberResult<double>& out) {
+  QuickDecimal d;
+  if (!QuickDecimalOf(field, n, d)) return false;
+  out = {DecimalValue(d), NumberStatus::Ok};
+  return true;
+}
+
+// Whether the field (n units at t, read as d) is the text FloatToText writes
+// for its value: a whole part without a leading zero (but the one before a
+// point), no point without digits after it nor trailing zero after one, at
+// most 15 digits, and at least 1e-4, below which it writes an exponent. The
+// value lies within half an ulp of that decimal, and its 15 digits round
+// back to it.
+inline bool IsShortestText(const QuickDecimal& d, const char16_t* t, std::size_t n) {
+  static constexpr uint64_t kDigits15 = 1000000000000000;
+  // 1e-4 times 10^fraction, for fractions up to 15 digits.
+  static constexpr uint64_t kLeast[16] = {1, 1, 1, 1, 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                          1000000000, 10000000000, 100000000000};
+  const std::size_t first = d.neg ? 1 : 0;
+  if (d.m == 0 || d.m >= kDigits15 || d.m < kLeast[d.fraction] || t[first] == u'.') return false;
+  if (t[first] == u'0' && t[first + 1] != u'.') return false;
+  return !d.point || (d.fraction > 0 && t[n - 1] != u'0');
 }
 
 }  // namespace jw::detail

@@ -15,6 +15,10 @@
 
 namespace jw {
 
+namespace detail {
+class NumberTexts;
+}
+
 // Raw room for split units, field ends or numbers. It is not cleared
 // first, as a string or vector would be: its users read back only what
 // they wrote, and clearing a long line's room cost as much as splitting it.
@@ -23,8 +27,10 @@ class Room {
  public:
   Room() = default;
   // A large room is offered huge pages: faulting it in a page at a time
-  // cost more than splitting a line that long.
-  explicit Room(std::size_t n) : at_(new T[n]), size_(n) {
+  // cost more than splitting a line that long. Past its size lie kSlack
+  // more, so that a vector read of a field near its end stays within.
+  static constexpr std::size_t kSlack = 16;
+  explicit Room(std::size_t n) : at_(new T[n + kSlack]), size_(n) {
     if (n >= kHintBytes / sizeof(T)) HintLargeBuffer(at_.get(), n * sizeof(T));
   }
   T* data() noexcept { return at_.get(); }
@@ -160,6 +166,10 @@ class TJwwReader::Core {
   const char16_t* text_ = nullptr;
   const uint32_t* fieldEnds_ = nullptr;
   const double* numbers_ = nullptr;
+  // While batches are sent as they load: whether each number's field is its
+  // shortest text (Batch::shortest), and the texts kept for the send.
+  const uint8_t* shortest_ = nullptr;
+  detail::NumberTexts* texts_ = nullptr;
   // The current line's record, when the splitting side classified it.
   const TJwwRecord* record_ = nullptr;
 

@@ -17,6 +17,7 @@
 
 #include "exchange/JwwBatches.h"
 #include "exchange/JwwLineBounds.h"
+#include "exchange/JwwNumberTexts.h"
 #include "exchange/JwwReaderInternal.h"
 #include "exchange/JwwSteps.h"
 
@@ -154,6 +155,7 @@ void TJwwReader::Core::ForgetFields() noexcept {
   text_ = buf_.data();
   fieldEnds_ = ends_.data();
   numbers_ = nullptr;
+  shortest_ = nullptr;
   record_ = nullptr;
 }
 
@@ -164,7 +166,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
   try {
     if (threadStartFails) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     ring = std::make_unique<BatchRing>(sizes);
-    splitter = std::thread([&f, r = ring.get(), &g = g_, sizes] {
+    splitter = std::thread([&f, r = ring.get(), &g = g_, sizes, texts = texts_ != nullptr] {
       // The splitting side: everything but the records. Unless the
       // interpreter has given up, whatever happens here ends in a last
       // batch that says so.
@@ -179,6 +181,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
         split.splitOnly_ = true;
         // The batch lends the splitter its rooms while it fills them.
         const auto lend = [&] {
+          b->shortestTexts = texts;
           split.buf_.swap(b->text);
           split.base_ = 0;
           split.endsRoom_ = b->ends.data();
@@ -278,25 +281,29 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       encoding_ = b->encoding;
       g_.MojiCode = encoding_ == TextEncoding::Utf8;
     }
-    detail::LineFields<const double> at{b->text.data(), b->ends.data(), b->numbers.data()};
+    detail::LineFields<const double, const uint8_t> at{b->text.data(), b->ends.data(), b->numbers.data(),
+                                                      b->shortest.data()};
     const TJwwRecord* record = b->records.data();
     for (const Batch::Line line : b->lines) {
       const uint32_t n = line.N();
       text_ = at.text;
       fieldEnds_ = at.ends;
       numbers_ = at.numbers;
+      shortest_ = at.shortest;
       record_ = record++;
       n_ = static_cast<int32_t>(n);
       lines_ += line.IgnoredBefore() + 1;
+      if (texts_ != nullptr) texts_->LineStarts();
       Interpret();
       at.Next(n);
     }
     lines_ += b->ignoredAfter;
     const bool last = b->last;
     status = b->status;
+    // A batch is sent before it goes back: its number texts go with it.
+    if (afterBatch_) afterBatch_();
     ring->Free(b);
     threadedBatches.fetch_add(1, std::memory_order_relaxed);
-    if (afterBatch_) afterBatch_();
     if (last) break;
   }
   return true;

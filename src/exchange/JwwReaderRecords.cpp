@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "exchange/JwwAppend.h"
+#include "exchange/JwwNumberTexts.h"
 #include "exchange/JwwReaderCore.h"
 #include "exchange/JwwReaderInternal.h"
 #include "exchange/JwwRecords.h"
@@ -29,7 +30,13 @@ void TJwwReader::Core::NoteNumber(NumberStatus status, int32_t field, std::u16st
 
 NumberResult<double> TJwwReader::Core::Real(int32_t k) const {
   const bool read = numbers_ != nullptr && k < n_ && (k > 0 || (k == 0 && FirstNumberField(*record_) == 0));
-  if (read && !std::isnan(numbers_[k])) return {numbers_[k], NumberStatus::Ok};
+  if (read && !std::isnan(numbers_[k])) {
+    if (texts_ != nullptr && shortest_[k] != 0) {
+      const uint32_t begin = k == 0 ? 0 : fieldEnds_[k - 1];
+      texts_->Read(numbers_[k], std::u16string_view(text_ + begin, fieldEnds_[k] - begin));
+    }
+    return {numbers_[k], NumberStatus::Ok};
+  }
   return ReadFloat(Field(k));
 }
 
@@ -60,7 +67,9 @@ int32_t TJwwReader::Core::IntGluedToKey(std::u16string_view text) {
 
 template <class T>
 T& TJwwReader::Core::Append(TJwwArray<T>& arr, int32_t& count, int32_t kind) {
-  return TJGdata::Steps::AppendEntity(g_, arr, count, kind);
+  T& e = TJGdata::Steps::AppendEntity(g_, arr, count, kind);
+  if (texts_ != nullptr) texts_->EntityStored();
+  return e;
 }
 
 // The attribute bits and the indicated-point stamp belong to one entity;

@@ -11,6 +11,7 @@
 
 #include "exchange/JwwCurveSender.h"
 #include "exchange/JwwEntityArrays.h"
+#include "exchange/JwwNumberTexts.h"
 #include "exchange/JwwReaderCore.h"
 #include "exchange/JwwReemitAccess.h"
 #include "exchange/JwwSteps.h"
@@ -85,9 +86,11 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
   std::optional<SendSettings> settings;  // as the first lines were sent with
   int64_t first = 0;  // the stored entries' first position in the whole file's order
   bool aborted = false, changed = false;
+  // The texts a batch's numbers were read from, for its send.
+  detail::NumberTexts texts;
   // With polylines: the curves' lines, sent apart for the end.
   const bool polylines = curvesAs == CurvesAs::Polylines;
-  CurveSender curves(g, o);
+  CurveSender curves(g, o, texts);
   bool unkept = false;
   // The send's working state in place of the load's, for as long as it sends.
   struct SendingTurn {
@@ -121,10 +124,12 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
               break;
             }
             const TJwwEntNo& en = g.EntNo[i];
+            const detail::NumberTexts::Place place = texts.At(static_cast<std::size_t>(i));
+            texts.Sending(place);
             if (!polylines || en.yn != kEntLine) {
               TJwwReemitAccess::Dispatch(g, en, o);
             } else if (g.EntLine.Valid(en.no) && g.EntLine[en.no].CrvNo > 0) {
-              if (!curves.Add(g.EntLine[en.no])) {
+              if (!curves.Add(g.EntLine[en.no], place)) {
                 changed = true;  // a scratch file or memory failed us: the ordinary way
                 break;
               }
@@ -140,6 +145,7 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
     }
     first += total;
     ForgetStore(g, last);
+    texts.Clear();
   };
 
   // The curves after everything else, each one polyline, as S_EntAllp sends
@@ -158,9 +164,23 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
     return curves.AppendTo(g);
   };
 
+  // The texts are kept only while the batches they are in are, as the load
+  // keeps each until it is sent.
+  struct Lent {
+    detail::NumberTexts*& core;
+    detail::NumberTexts*& data;
+    Lent(detail::NumberTexts*& c, detail::NumberTexts*& d, detail::NumberTexts& t) : core(c), data(d) {
+      core = data = &t;
+    }
+    ~Lent() { core = data = nullptr; }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+  };
+  std::optional<Lent> lent(std::in_place, texts_, g.texts_, texts);
   afterBatch_ = [&] { sendStored(false); };
   const ReadStatus status = LoadFile(fn);
   afterBatch_ = nullptr;
+  lent.reset();
   if (status == ReadStatus::Ok) sendStored(true);
   if (status != ReadStatus::Ok || changed || g.Failed()) {
     TJGdata::Steps::CloseAnswerStream(g);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "jw/JwwGaibu.h"
+#include "exchange/JwwSteps.h"
 #include "exchange/JwwWriterText.h"
 #include "jw/MyFunc.h"
 
@@ -9,9 +10,8 @@ namespace jw {
 
 namespace {
 
-// A circular solid's line: its seven numbers, then its code as an integer.
-char* PutRound(char* p, std::initializer_list<double> values, int32_t cod) {
-  p = writer::PutNumbers(p, values);
+// A circular solid's line ends with its code as an integer.
+char* PutCode(char* p, int32_t cod) {
   *p++ = ' ';
   return writer::PutInt(p, cod);
 }
@@ -42,14 +42,16 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) noexcept try {
   if (!writer::RoundSolidDraws(r, h, cod, true)) return;
-  Steps::CloseEntry(*this, PutRound(writer::PutAscii(Steps::OpenEntry(*this, 3 + 8 * writer::kNumberRoom), "sc "), {x, y, r, h, ka, sa, da}, cod));
+  char* p = writer::PutAscii(Steps::OpenEntry(*this, 3 + 8 * writer::kNumberRoom), "sc ");
+  Steps::CloseEntry(*this, PutCode(Steps::PutNumbers(*this, p, {x, y, r, h, ka, sa, da}), cod));
 } catch (...) {
   Steps::MarkFailed(*this);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) noexcept try {
   if (!writer::RoundSolidDraws(r, h, cod, false)) return;
-  Steps::CloseEntry(*this, PutRound(writer::PutAscii(Steps::OpenEntry(*this, 3 + 8 * writer::kNumberRoom), "se "), {x, y, r, h, ka, sa, da}, cod));
+  char* p = writer::PutAscii(Steps::OpenEntry(*this, 3 + 8 * writer::kNumberRoom), "se ");
+  Steps::CloseEntry(*this, PutCode(Steps::PutNumbers(*this, p, {x, y, r, h, ka, sa, da}), cod));
 } catch (...) {
   Steps::MarkFailed(*this);
 }

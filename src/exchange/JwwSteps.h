@@ -48,6 +48,9 @@ struct TJGdata::Steps {
   static void SendText(TJGdata& g, std::string_view prefix, std::u16string_view s, bool withoutControls);
   // One entry: key (ASCII), then the values separated by blanks.
   static void SendNumbers(TJGdata& g, std::string_view key, std::initializer_list<double> values);
+  // The values separated by blanks at p (writer::PutNumbers), sent as the
+  // texts they were read from where a batch is sent as it loads.
+  static char* PutNumbers(const TJGdata& g, char* p, std::initializer_list<double> values);
   // One entry: key, then v as a decimal or as an unsigned hexadecimal number.
   static void SendKeyInt(TJGdata& g, std::string_view key, int32_t v);
   static void SendKeyHex(TJGdata& g, std::string_view key, int32_t v);

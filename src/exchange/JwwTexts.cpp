@@ -12,7 +12,7 @@ void TJGdata::Steps::SendTextHead(TJGdata& g, std::u16string_view key, double x1
   char* p = Steps::OpenEntry(g, key.size() + 3 + 4 * writer::kNumberRoom);
   for (const char16_t c : key) *p++ = static_cast<char>(c);
   *p++ = ' ';
-  p = writer::PutNumbers(p, {x1, y1, x2, y2});
+  p = Steps::PutNumbers(g, p, {x1, y1, x2, y2});
   *p++ = ' ';
   *p++ = '"';
   Steps::CloseEntry(g, p);

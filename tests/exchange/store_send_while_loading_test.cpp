@@ -315,4 +315,40 @@ TEST(SendWhileLoading, CurvesSentApartJoinTheAnswerAsTheOrdinaryWayEndsThem) {
   }
 }
 
+// A number is sent as the text it was read from when that is the text
+// FloatToText writes for it, else printed: numbers of every form in every
+// kind of entity, in batches of a few lines, so that entities and curves
+// meet batch ends, give the ordinary way's answer.
+TEST(SendWhileLoading, NumbersOfEveryFormAsTheOrdinaryWayPrintsThem) {
+  const char* const forms[] = {"3531.99", "-16524.12", "5.", ".5", "-0", "0", "007", "1.50", "0.0001", "0.00001",
+                               "0.000123", "123456789012345", "1234567890123456", "1e5", "+1", "-.5", "2.675",
+                               "12345678.12345678", "99999999999999.9", "-0.5", "1200", "0.1", "1.2.3"};
+  const std::size_t n = std::size(forms);
+  std::string f = "\xEF\xBB\xBFlg1\r\nly2\r\nlc3\r\nlt4\r\nlw1\r\n";
+  for (std::size_t i = 0; i < 400; ++i) {
+    const auto at = [&](std::size_t k) { return std::string(forms[(i * 7 + k * 3) % n]); };
+    f += at(0) + " " + at(1) + " " + at(2) + " " + at(3) + "\r\n";
+    f += "ci " + at(1) + " " + at(2) + " " + at(3) + "\r\n";
+    f += "ci " + at(4) + " " + at(5) + " 9 " + at(6) + " " + at(7) + " 1 0\r\n";
+    f += "sl " + at(2) + " " + at(3) + " " + at(4) + " " + at(5) + " " + at(6) + " " + at(7) + " 3 4\r\n";
+    f += "pt " + at(8) + " " + at(9) + "\r\n";
+    f += "pt " + at(1) + " " + at(2) + " 2 " + at(3) + " 1\r\n";
+    f += "ch " + at(4) + " " + at(5) + " 1 " + at(6) + " \"x " + at(7) + "\r\n";
+    f += "pl\r\n" + at(1) + " " + at(2) + " " + at(3) + " " + at(4) + "\r\n" + at(3) + " " + at(4) + " " + at(5) + " " +
+         at(6) + "\r\n#\r\n";
+    f += "sc " + at(7) + " " + at(8) + " 5 " + at(9) + " 1 0 360 0\r\n";
+  }
+  const jwtest::SmallBatches small(512, 7);
+  jwtest::ScratchDir dir;
+  jwtest::WriteBytes(dir / "in.txt", f);
+  for (const CurvesAs curves : {CurvesAs::Lines, CurvesAs::Polylines}) {
+    SCOPED_TRACE(curves == CurvesAs::Polylines ? "curves as polylines" : "curves in place");
+    const Outcome want = Ordinary(dir / "in.txt", dir / "want.txt", kNone, 0, curves);
+    const Outcome got = WhileLoading(dir / "in.txt", dir / "got.txt", kNone, 0, curves);
+    EXPECT_EQ(got.sent, jw::SendAllStatus::Sent);
+    EXPECT_EQ(got.answer, want.answer);
+    EXPECT_EQ(got.state, want.state);
+  }
+}
+
 }  // namespace
