@@ -162,6 +162,27 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
         ++i;
       }
     } else {
+#if defined(__SSE2__)
+      if constexpr (kBytes) {
+        // A text after a quote or "=": sixteen bytes at a time while none is
+        // a control or beyond ASCII (both below a blank as signed chars).
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= limit) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_unpacklo_epi8(v, zero));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w + 8), _mm_unpackhi_epi8(v, zero));
+          const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(' '))));
+          if (mask != 0) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(mask));
+            i += k;
+            w += k;
+            break;
+          }
+          i += 16;
+          w += 16;
+        }
+      }
+#endif
       while (i < limit) {
         const uint32_t c = static_cast<U>(s[i]);
         if (c < 0x20 || (kBytes && c >= 0x80)) break;
