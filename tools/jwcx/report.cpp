@@ -93,4 +93,9 @@ int ObjectFailure(const jw::TJGdata& g) noexcept {
                                 : "the progress display failed; nothing is written");
 }
 
+jw::TJGdata& DrawingForTheRun() {
+  static jw::TJGdata* const drawing = new jw::TJGdata;
+  return *drawing;
+}
+
 }  // namespace jwcx

@@ -80,6 +80,11 @@ inline constexpr const char* kWriteFailure = "cannot be written";
 // file, else the status to return (the help asked for, or wrong usage).
 int ExpectOneFile(std::string_view cmd, const std::vector<std::string>& args, const char* help);
 
+// The object a command loads a whole drawing into, kept until the process
+// ends and left to the system then: giving a million entities back one by
+// one took as long as a tenth of their load. One per run.
+jw::TJGdata& DrawingForTheRun();
+
 // Loads the exchange file at path into g, as OpenTempFile does, and tells why it could not.
 inline jw::ReadStatus LoadExchange(jw::TJGdata& g, std::u16string_view path) {
   jw::TJwwReader reader(g);

@@ -82,7 +82,7 @@ std::size_t StoreBytes(const jw::TJGdata& g) {
 
 int StatCommand(const Args& args) {
   if (const int status = ExpectOneFile("stat", args, kHelp); status >= 0) return status;
-  jw::TJGdata g;
+  jw::TJGdata& g = DrawingForTheRun();
   jw::TJwwReader reader(g);
   const auto t0 = std::chrono::steady_clock::now();
   const jw::ReadStatus read = reader.LoadFile(jw::Utf8ToUtf16(args[0]));

@@ -248,7 +248,7 @@ int SvgCommand(const Args& args) {
   Options opt;
   if (const int rc = ParseArgs(args, opt); rc >= 0) return rc;
 
-  jw::TJGdata drawing;
+  jw::TJGdata& drawing = DrawingForTheRun();
   if (const int rc = Load(opt.exchange, drawing); rc != 0) return rc;
   jw::TJGdata answer, nothing;
   bool unchanged = false;
