@@ -94,7 +94,12 @@ int ObjectFailure(const jw::TJGdata& g) noexcept {
 }
 
 jw::TJGdata& DrawingForTheRun() {
-  static jw::TJGdata* const drawing = new jw::TJGdata;
+  // A process that runs commands in turn (the tests do) gives the last
+  // run's back first.
+  static jw::TJGdata* drawing = nullptr;
+  delete drawing;
+  drawing = nullptr;
+  drawing = new jw::TJGdata;
   return *drawing;
 }
 

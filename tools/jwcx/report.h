@@ -80,9 +80,10 @@ inline constexpr const char* kWriteFailure = "cannot be written";
 // file, else the status to return (the help asked for, or wrong usage).
 int ExpectOneFile(std::string_view cmd, const std::vector<std::string>& args, const char* help);
 
-// The object a command loads a whole drawing into, kept until the process
-// ends and left to the system then: giving a million entities back one by
-// one took as long as a tenth of their load. One per run.
+// A fresh object for a command to load a whole drawing into, kept until the
+// process ends and left to the system then: giving a million entities back
+// one by one took as long as a tenth of their load. One per run: it
+// replaces the one before.
 jw::TJGdata& DrawingForTheRun();
 
 // Loads the exchange file at path into g, as OpenTempFile does, and tells why it could not.
