@@ -1,11 +1,6 @@
 #include "exchange/JwwBatches.h"
 
 #include <limits>
-#include <string_view>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "exchange/JwwQuickReal.h"
 #include "exchange/JwwRecords.h"
@@ -73,25 +68,6 @@ void BatchRing::Stop() {
   cv_.notify_all();
 }
 
-namespace {
-
-// Whether a line's key holds an "=": sixteen units at a time, as the batch's
-// text room has room to read past its end.
-bool HoldsEquals(const char16_t* key, std::size_t n) {
-#if defined(__SSE2__)
-  if (n <= 16) {
-    const __m128i eq = _mm_set1_epi16(u'=');
-    const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(key)), eq);
-    const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(key + 8)), eq);
-    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
-    return (hits & ((1u << n) - 1)) != 0;
-  }
-#endif
-  return std::u16string_view(key, n).find(u'=') != std::u16string_view::npos;
-}
-
-}  // namespace
-
 void ReadFields(Batch& b, const char16_t* text) {
   // Lines in a row often share their key and count, and so their record:
   // the table is searched again only when either changes.
@@ -108,8 +84,7 @@ void ReadFields(Batch& b, const char16_t* text) {
     uint8_t* const shortest = at.shortest;
     const std::u16string_view key(t, ends[0]);
     if (static_cast<int32_t>(n) != lastN || key.size() != lastKey.size() || !records::StartsWithKey(key, lastKey)) {
-      lastRecord = HoldsEquals(key.data(), key.size()) ? ClassifyFields(key, static_cast<int32_t>(n))
-                                                        : ClassifyKeyWithoutEquals(key, static_cast<int32_t>(n));
+      lastRecord = ClassifyFields(key, static_cast<int32_t>(n));
       lastKey = key;
       lastN = static_cast<int32_t>(n);
     }

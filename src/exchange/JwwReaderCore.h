@@ -102,8 +102,6 @@ class TJwwReader::Core {
 
   // Field k read as a real: as the splitting thread read it, when it did.
   NumberResult<double> Real(int32_t k) const;
-  // Keeps field k's text for the send, when it is the number's shortest.
-  [[gnu::noinline]] void KeepText(int32_t k) const;
   // Field k as a real and as an integer, and the number glued to a key (the
   // 3 of "lg3"): 0 when it does not read, which notes attached report.
   double RealField(int32_t k);

@@ -24,8 +24,6 @@ extern template std::size_t TJwwReader::Core::SplitUnits<char16_t, false>(const 
 // (TJwwReader::Classify): it depends on the fields alone, so either thread
 // of a load may find it.
 TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n);
-// The same for a field 0 known to hold no "=".
-TJwwRecord ClassifyKeyWithoutEquals(std::u16string_view f0, int32_t n);
 // The first field of a line of record r that a threaded load reads ahead
 // as a number: field 0 is a number in a line record alone, a key elsewhere.
 constexpr int32_t FirstNumberField(TJwwRecord r) { return r == TJwwRecord::Line ? 0 : 1; }

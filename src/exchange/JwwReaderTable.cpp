@@ -34,10 +34,6 @@ TJwwRecord TJwwReader::Core::Classify() const noexcept { return ClassifyFields(F
 TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n) {
   // "file=" holds an "=", and an "=" is rare in field 0.
   if (f0.find(u'=') != std::u16string_view::npos && KeyMatches(kRows[0], f0)) return kRows[0].rec;
-  return ClassifyKeyWithoutEquals(f0, n);
-}
-
-TJwwRecord ClassifyKeyWithoutEquals(std::u16string_view f0, int32_t n) {
   if (!f0.empty() && f0[0] < 128) {
     for (uint64_t rows = kRowsByFirst[f0[0]]; rows != 0; rows &= rows - 1) {
       const Row& row = kRows[static_cast<std::size_t>(std::countr_zero(rows))];
