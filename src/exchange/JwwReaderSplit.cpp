@@ -29,29 +29,6 @@ constexpr std::array<uint8_t, 128> kClass = [] {
 }();
 
 
-#if defined(__SSE2__)
-// Widens the bytes of s from i on into out from w on, sixteen at a time, up
-// to limit or to the first byte that stop(bytes) marks; i and w move on.
-template <class Stop>
-void WidenRun(const char* s, std::size_t& i, std::size_t limit, char16_t* out, std::size_t& w, Stop stop) {
-  const __m128i zero = _mm_setzero_si128();
-  while (i + 16 <= limit) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_unpacklo_epi8(v, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w + 8), _mm_unpackhi_epi8(v, zero));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop(v)));
-    if (mask != 0) {
-      const auto k = static_cast<std::size_t>(std::countr_zero(mask));
-      i += k;
-      w += k;
-      return;
-    }
-    i += 16;
-    w += 16;
-  }
-}
-#endif
-
 }  // namespace
 
 TJwwReader::Core::Core(TJGdata& data, TJwwReadNotes* notes, const TJwwReader* owner) noexcept
@@ -158,10 +135,24 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
         // Sixteen bytes at a time while none ends the run: a blank or a
         // control (below '!'), a byte beyond ASCII (negative as a signed
         // char), a quote or an equals sign.
-        WidenRun(s, i, limit, out, w, [](__m128i v) {
-          return _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8('!')),
-                              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
-        });
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= limit) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+          const __m128i stop = _mm_or_si128(
+              _mm_cmplt_epi8(v, _mm_set1_epi8('!')),
+              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_unpacklo_epi8(v, zero));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w + 8), _mm_unpackhi_epi8(v, zero));
+          const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+          if (mask != 0) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(mask));
+            i += k;
+            w += k;
+            break;
+          }
+          i += 16;
+          w += 16;
+        }
       }
 #endif
       while (i < limit) {
@@ -171,13 +162,6 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
         ++i;
       }
     } else {
-#if defined(__SSE2__)
-      if constexpr (kBytes) {
-        // A text after a quote or "=": while none is a control or beyond
-        // ASCII (both below a blank as signed chars).
-        WidenRun(s, i, limit, out, w, [](__m128i v) { return _mm_cmplt_epi8(v, _mm_set1_epi8(' ')); });
-      }
-#endif
       while (i < limit) {
         const uint32_t c = static_cast<U>(s[i]);
         if (c < 0x20 || (kBytes && c >= 0x80)) break;

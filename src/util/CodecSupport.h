@@ -49,19 +49,9 @@ inline void WidenAscii(const unsigned char*& p, const unsigned char* end, char16
 // advanced.
 inline void DecodeUtf8(const unsigned char*& p, const unsigned char* stop, const unsigned char* end, char16_t*& o) {
   while (p < stop) {
-    if (*p < 0x80) {
-      detail::WidenAscii(p, stop, o);
-      if (p == stop) break;
-    }
+    detail::WidenAscii(p, stop, o);
+    if (p == stop) break;
     const unsigned lead = *p;
-    // Kana and kanji take three bytes, whose lead needs no check beyond
-    // the two that follow: the general way below, in short.
-    if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
-        (p[2] & 0xC0) == 0x80) {
-      *o++ = static_cast<char16_t>((lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu));
-      p += 3;
-      continue;
-    }
     int need;
     std::uint32_t cp;
     unsigned lo = 0x80, hi = 0xBF;  // allowed range of the next byte
