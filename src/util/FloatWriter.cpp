@@ -117,24 +117,6 @@ char* PutShortDecimal(char* p, double v) {
 }  // namespace
 
 char* PutFixed(char* p, uint64_t u, int decimals) {
-  if (kLittleEndian && u < 100000000 && decimals >= 0 && decimals < 8) {
-    // All eight digits at once, the point put in between: the leading zeros
-    // but the last before it are shifted out, the trailing ones cut off.
-    const uint64_t digits = EightDigits(static_cast<uint32_t>(u));
-    const uint64_t nonzero = digits ^ 0x3030303030303030ull;  // a byte is 0 for each '0'
-    const int wholeDigits = 8 - decimals;
-    const int lead = nonzero == 0 ? 8 : std::countr_zero(nonzero) / 8;
-    const int skip = lead < wholeDigits - 1 ? lead : wholeDigits - 1;
-    const uint64_t whole = digits >> (8 * skip);
-    std::memcpy(p, &whole, 8);
-    p += wholeDigits - skip;
-    const int trailing = nonzero == 0 ? 8 : std::countl_zero(nonzero) / 8;
-    if (trailing >= decimals) return p;
-    *p = '.';
-    const uint64_t fraction = digits >> (8 * wholeDigits);
-    std::memcpy(p + 1, &fraction, 8);
-    return p + 1 + (decimals - trailing);
-  }
   switch (decimals) {
     case 0: return PutFixedParts<0>(p, u);
     case 1: return PutFixedParts<1>(p, u);
