@@ -4,6 +4,45 @@
 
 namespace jw::preview::detail {
 
+void Out::Fixed(int64_t v, int decimals) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  Room(32);
+  char* p = buf_ + n_;
+  // v is within ±1e15 (Grid clamps): its negation cannot overflow.
+  if (v < 0) *p++ = '-';
+  uint64_t u = v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
+  // The digits right to left, at least one before the point.
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* b = end;
+  for (; u >= 100; u /= 100) {
+    b -= 2;
+    std::memcpy(b, kPairs + 2 * (u % 100), 2);
+  }
+  if (u >= 10) {
+    b -= 2;
+    std::memcpy(b, kPairs + 2 * u, 2);
+  } else {
+    *--b = static_cast<char>('0' + u);
+  }
+  while (end - b <= decimals) *--b = '0';
+  const char* point = end - decimals;
+  const char* last = end;
+  while (last > point && last[-1] == '0') --last;
+  const auto whole = static_cast<std::size_t>(point - b);
+  std::memcpy(p, b, whole);
+  p += whole;
+  if (last > point) {
+    *p++ = '.';
+    std::memcpy(p, point, static_cast<std::size_t>(last - point));
+    p += last - point;
+  }
+  n_ = static_cast<std::size_t>(p - buf_);
+}
+
 void Out::Text(std::u16string_view s, bool cssQuoted) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     Room(8);

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "preview/Svg.h"
-#include "util/FloatWriter.h"
 
 namespace jw::preview::detail {
 
@@ -55,16 +54,8 @@ class Out {
     Room(24);
     n_ = static_cast<std::size_t>(std::to_chars(buf_ + n_, buf_ + sizeof buf_, v).ptr - buf_);
   }
-  // A fixed-point number: v / 10^decimals (decimals 0 to 8), without
-  // trailing zeros.
-  void Fixed(int64_t v, int decimals) {
-    Room(32);
-    char* p = buf_ + n_;
-    *p = '-';
-    p += v < 0 ? 1 : 0;
-    const uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    n_ = static_cast<std::size_t>(PutFixed(p, u, decimals) - buf_);
-  }
+  // A fixed-point number: v / 10^decimals, without trailing zeros.
+  void Fixed(int64_t v, int decimals);
   void Colour(uint32_t rgb) {
     static constexpr char kHex[] = "0123456789abcdef";
     Room(7);

@@ -3,7 +3,6 @@
 #include "util/FloatWriter.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -52,50 +51,6 @@ uint64_t EightDigits(uint32_t v) {
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
-constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
-// PutFixed for D decimals: the divisions by a constant are multiplications.
-template <int D>
-char* PutFixedParts(char* p, uint64_t u) {
-  const uint64_t whole = u / kPow10[D];
-  const auto frac = static_cast<uint32_t>(u - whole * kPow10[D]);
-  if (kLittleEndian && whole < 100000000) {
-    // The digits without a branch each: eight written, the leading zeros
-    // shifted out.
-    const auto w = static_cast<uint32_t>(whole);
-    const int n = 1 + (w >= 10) + (w >= 100) + (w >= 1000) + (w >= 10000) + (w >= 100000) + (w >= 1000000) +
-                  (w >= 10000000);
-    const uint64_t digits = EightDigits(w) >> (8 * (8 - n));
-    std::memcpy(p, &digits, 8);
-    p += n;
-  } else if (whole < 1000000000) {
-    p = PutWhole(p, static_cast<uint32_t>(whole));
-  } else {
-    p = std::to_chars(p, p + 20, whole).ptr;
-  }
-  if constexpr (D == 0) {
-    return p;
-  } else {
-    if (frac == 0) return p;
-    *p = '.';
-    if (kLittleEndian) {
-      // D decimals and zeros to eight; the trailing zeros are the high bytes
-      // that hold '0'.
-      const uint64_t digits = EightDigits(static_cast<uint32_t>(frac * kPow10[8 - D]));
-      std::memcpy(p + 1, &digits, 8);
-      return p + 1 + 8 - std::countl_zero(digits ^ 0x3030303030303030ull) / 8;
-    }
-    uint32_t f = frac;
-    int k = D;
-    while (f % 10 == 0) {
-      f /= 10;
-      --k;
-    }
-    for (int i = k; i > 0; --i, f /= 10) p[i] = static_cast<char>('0' + f % 10);
-    return p + 1 + k;
-  }
-}
-
 // Drawings hold mostly numbers of a few decimals, printed here directly.
 // When a decimal D of at most 15 significant digits reads back as v, D is
 // v rounded to 15 digits: the next such decimal lies at least 1e-15 of v
@@ -111,24 +66,37 @@ char* PutShortDecimal(char* p, double v) {
   if (static_cast<double>(m) / kScale != a) return nullptr;
   *p = '-';
   p += v < 0 ? 1 : 0;
-  return PutFixedParts<6>(p, static_cast<uint64_t>(m));
+  const auto whole = static_cast<uint32_t>(m / 1000000);
+  const auto frac = static_cast<uint32_t>(m % 1000000);
+  if (kLittleEndian && whole < 100000000) {
+    // The digits without a branch each: eight written, the leading zeros
+    // shifted out.
+    const int n = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) + (whole >= 100000) +
+                  (whole >= 1000000) + (whole >= 10000000);
+    const uint64_t digits = EightDigits(whole) >> (8 * (8 - n));
+    std::memcpy(p, &digits, 8);
+    p += n;
+  } else {
+    p = PutWhole(p, whole);
+  }
+  if (frac == 0) return p;
+  *p = '.';
+  if (kLittleEndian) {
+    // Six decimals and two zeros; the trailing zeros are the high bytes that
+    // hold '0'.
+    const uint64_t digits = EightDigits(frac * 100);
+    std::memcpy(p + 1, &digits, 8);
+    return p + 1 + 8 - std::countl_zero(digits ^ 0x3030303030303030ull) / 8;
+  }
+  PutPair(p + 1, frac / 10000);
+  PutPair(p + 3, frac / 100 % 100);
+  PutPair(p + 5, frac % 100);
+  p += 7;
+  while (p[-1] == '0') --p;
+  return p;
 }
 
 }  // namespace
-
-char* PutFixed(char* p, uint64_t u, int decimals) {
-  switch (decimals) {
-    case 0: return PutFixedParts<0>(p, u);
-    case 1: return PutFixedParts<1>(p, u);
-    case 2: return PutFixedParts<2>(p, u);
-    case 3: return PutFixedParts<3>(p, u);
-    case 4: return PutFixedParts<4>(p, u);
-    case 5: return PutFixedParts<5>(p, u);
-    case 6: return PutFixedParts<6>(p, u);
-    case 7: return PutFixedParts<7>(p, u);
-    default: return PutFixedParts<8>(p, u);
-  }
-}
 
 char* PutFloatText(char* p, double v) {
   if (v == 0) {

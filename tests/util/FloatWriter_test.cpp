@@ -70,29 +70,4 @@ TEST(FloatWriter, EveryValueIsWrittenAsFloatToTextPrintsIt) {
   }
 }
 
-// The picture's fixed-point numbers: u / 10^decimals, its trailing zeros
-// and a bare point dropped, against the same text made the long way.
-TEST(FloatWriter, FixedPointNumbersDropTheirTrailingZeros) {
-  const auto expected = [](uint64_t u, int decimals) {
-    uint64_t scale = 1;
-    for (int k = 0; k < decimals; ++k) scale *= 10;
-    std::string s = std::to_string(u / scale);
-    std::string fraction;
-    for (uint64_t f = u % scale, k = scale / 10; k > 0; k /= 10) fraction += static_cast<char>('0' + f / k % 10);
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    return fraction.empty() ? s : s + "." + fraction;
-  };
-  std::vector<uint64_t> values = {0, 1, 9, 10, 99, 100, 101, 12345, 99999999, 100000000, 999999999, 1000000000,
-                                  123456789012345, 1000000000000000, 99999999999999999};
-  Rng rng{1189};
-  for (int i = 0; i < 20000; ++i) values.push_back(rng.Next() % static_cast<uint64_t>(std::pow(10.0, 1 + i % 17)));
-  for (const uint64_t u : values) {
-    for (int decimals = 0; decimals <= 8; ++decimals) {
-      char buf[64];
-      const std::string written(buf, jw::PutFixed(buf, u, decimals));
-      ASSERT_EQ(written, expected(u, decimals)) << u << " with " << decimals << " decimals";
-    }
-  }
-}
-
 }  // namespace
