@@ -68,7 +68,8 @@ int32_t TJwwReader::Core::IntGluedToKey(std::u16string_view text) {
 template <class T>
 T& TJwwReader::Core::Append(TJwwArray<T>& arr, int32_t& count, int32_t kind) {
   T& e = TJGdata::Steps::AppendEntity(g_, arr, count, kind);
-  if (texts_ != nullptr) texts_->EntityStored();
+  // Texts are kept only for a threaded load's batches, as Real keeps them.
+  if (texts_ != nullptr && numbers_ != nullptr) texts_->EntityStored();
   return e;
 }
 

@@ -176,11 +176,13 @@ SendAllStatus TJwwReader::Core::LoadFileAndSendAll(const std::u16string& fn, con
     Lent(const Lent&) = delete;
     Lent& operator=(const Lent&) = delete;
   };
-  std::optional<Lent> lent(std::in_place, texts_, g.texts_, texts);
-  afterBatch_ = [&] { sendStored(false); };
-  const ReadStatus status = LoadFile(fn);
-  afterBatch_ = nullptr;
-  lent.reset();
+  ReadStatus status;
+  {
+    const Lent lent(texts_, g.texts_, texts);
+    afterBatch_ = [&] { sendStored(false); };
+    status = LoadFile(fn);
+    afterBatch_ = nullptr;
+  }
   if (status == ReadStatus::Ok) sendStored(true);
   if (status != ReadStatus::Ok || changed || g.Failed()) {
     TJGdata::Steps::CloseAnswerStream(g);

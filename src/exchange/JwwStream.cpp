@@ -34,14 +34,7 @@ void TJGdata::Steps::CloseAnswerStream(TJGdata& g) noexcept {
 }
 
 void TJGdata::Steps::HandOffAnswer(TJGdata& g) {
-  if (g.t_Mem.text_.Size() < AnswerStream::kHandOffBytes) return;
-  AnswerStream& s = *g.stream_;
-  s.any = true;
-  const bool ok = g.t_Mem.text_.HandOff(
-      g.MojiCode, [](void* w, std::string_view bytes) { return static_cast<AtomicFileWriter*>(w)->Write(bytes); },
-      &s.writer);
-  s.ok = s.ok && ok;
-  g.t_MemN = 0;
+  if (g.t_Mem.text_.Size() >= AnswerStream::kHandOffBytes) AppendToAnswer(g, {});
 }
 
 bool TJGdata::Steps::HandOffTo(TJGdata& g, bool (*take)(void*, std::string_view), void* context) {
