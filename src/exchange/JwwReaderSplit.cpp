@@ -28,6 +28,38 @@ constexpr std::array<uint8_t, 128> kClass = [] {
   return a;
 }();
 
+#if defined(__SSE2__)
+// Units a vector holds.
+template <class Ch>
+constexpr std::size_t kStep = 16 / sizeof(Ch);
+
+// Copies a vector's units from s to out as UTF-16 and returns a bit per
+// unit that ends a run while separators are active: a blank or a control
+// (below '!'), a quote or an equals sign, and a byte beyond ASCII, which
+// needs decoding (code units beyond it are kept as they are).
+inline unsigned CopyUntilStop(const char* s, char16_t* out) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+  // Beyond ASCII is negative as a signed byte.
+  const __m128i stop =
+      _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8('!')),
+                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
+  return static_cast<unsigned>(_mm_movemask_epi8(stop));
+}
+
+inline unsigned CopyUntilStop(const char16_t* s, char16_t* out) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+  const __m128i zero = _mm_setzero_si128();
+  // Up to a blank, subtracting it leaves nothing.
+  const __m128i stop =
+      _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(' ')), zero),
+                   _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('='))));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(stop, zero)));
+}
+#endif
 
 }  // namespace
 
@@ -122,6 +154,14 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
     return len;
   };
   if (dropping) return dropRest(0);
+  // A separator ends the current field unless it is empty; false when the
+  // field list is full.
+  const auto endField = [&]() -> bool {
+    if (w == start) return true;
+    ends[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
+    start = w;
+    return ++cur != kMaxFields;
+  };
 
   std::size_t next = len;
   bool lineEnd = false;
@@ -131,28 +171,23 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
     const std::size_t limit = std::min(len, i + (buf_.size() - base_ - w));
     if (active) {
 #if defined(__SSE2__)
-      if constexpr (kBytes) {
-        // Sixteen bytes at a time while none ends the run: a blank or a
-        // control (below '!'), a byte beyond ASCII (negative as a signed
-        // char), a quote or an equals sign.
-        const __m128i zero = _mm_setzero_si128();
-        while (i + 16 <= limit) {
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-          const __m128i stop = _mm_or_si128(
-              _mm_cmplt_epi8(v, _mm_set1_epi8('!')),
-              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_unpacklo_epi8(v, zero));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w + 8), _mm_unpackhi_epi8(v, zero));
-          const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
-          if (mask != 0) {
-            const auto k = static_cast<std::size_t>(std::countr_zero(mask));
-            i += k;
-            w += k;
-            break;
-          }
-          i += 16;
-          w += 16;
+      // A vector at a time while no unit ends the run.
+      while (i + kStep<Ch> <= limit) {
+        const unsigned mask = CopyUntilStop(s + i, out + w);
+        if (mask != 0) {
+          const auto k = static_cast<std::size_t>(std::countr_zero(mask));
+          i += k;
+          w += k;
+          // A space between fields is most stops: it is taken here, and
+          // the next field loads at once. The room left does not shrink,
+          // since a space is read but not written.
+          if (s[i] != ' ') break;
+          if (!endField()) return dropRest(i + 1);
+          ++i;
+          continue;
         }
+        i += kStep<Ch>;
+        w += kStep<Ch>;
       }
 #endif
       while (i < limit) {
@@ -201,11 +236,7 @@ std::size_t TJwwReader::Core::SplitUnits(const Ch* s, std::size_t len, bool more
     switch (kClass[c]) {
       case kSep:
         // Only a tab gets here once separators are off, and it is dropped.
-        if (active && w != start) {
-          ends[static_cast<std::size_t>(cur)] = static_cast<uint32_t>(w);
-          start = w;
-          if (++cur == kMaxFields) return dropRest(i + 1);
-        }
+        if (active && !endField()) return dropRest(i + 1);
         break;
       case kQuote:
         active = false;

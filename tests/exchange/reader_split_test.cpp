@@ -1,6 +1,8 @@
 // The field splitter and the classification of a line.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -47,33 +49,77 @@ const SplitCase kSplitCases[] = {
 
 // Every path into the splitter gives the same fields: a decoded line, and a
 // UTF-8, UTF-16 or CP932 file.
+void ExpectFieldsOnEveryPath(const std::u16string& line, const std::vector<std::u16string>& expected) {
+  const std::string shown = U8(line);
+  jw::TJGdata g;
+  jw::TJwwReader r(g);
+  EXPECT_EQ(r.Split(line), static_cast<int32_t>(expected.size())) << shown;
+  EXPECT_EQ(Fields(r), expected) << shown;
+
+  if (line.empty()) return;  // an empty file has no line at all
+  EXPECT_EQ(r.LoadBytes(kBom + U8(line)), jw::ReadStatus::Ok);
+  EXPECT_EQ(Fields(r), expected) << "UTF-8 file: " << shown;
+
+  std::string utf16 = "\xFE\xFF";
+  for (char16_t u : line) {
+    utf16 += static_cast<char>(u >> 8);
+    utf16 += static_cast<char>(u & 0xFF);
+  }
+  EXPECT_EQ(r.LoadBytes(utf16), jw::ReadStatus::Ok);
+  EXPECT_EQ(Fields(r), expected) << "UTF-16 file: " << shown;
+
+  std::string ansi;
+  jw::AppendAnsi(ansi, line);
+  if (ansi.find('?') == std::string::npos) {  // all of it in CP932
+    EXPECT_EQ(r.LoadBytes(ansi), jw::ReadStatus::Ok);
+    EXPECT_EQ(Fields(r), expected) << "CP932 file: " << shown;
+  }
+}
+
 TEST(ReaderSplit, FieldsOfALineTable) {
   for (const SplitCase& c : kSplitCases) {
     std::vector<std::u16string> expected;
     for (const char* f : c.fields) expected.push_back(U(f));
-    jw::TJGdata g;
-    jw::TJwwReader r(g);
-    EXPECT_EQ(r.Split(U(c.line)), static_cast<int32_t>(expected.size())) << c.line;
-    EXPECT_EQ(Fields(r), expected) << c.line;
+    ExpectFieldsOnEveryPath(U(c.line), expected);
+  }
+}
 
-    if (*c.line == '\0') continue;  // an empty file has no line at all
-    EXPECT_EQ(r.LoadBytes(kBom + c.line), jw::ReadStatus::Ok);
-    EXPECT_EQ(Fields(r), expected) << "UTF-8 file: " << c.line;
-
-    std::string utf16 = "\xFE\xFF";
-    for (char16_t u : U(c.line)) {
-      utf16 += static_cast<char>(u >> 8);
-      utf16 += static_cast<char>(u & 0xFF);
+// The splitting rules read plainly, a unit at a time: blanks and tabs end a
+// field that has begun; a quote turns separators off and goes, an equals
+// sign turns them off and stays; other controls go, tabs too once
+// separators are off.
+std::vector<std::u16string> PlainFields(std::u16string_view line) {
+  std::vector<std::u16string> fields(1);
+  bool active = true;
+  for (const char16_t c : line) {
+    if (active && (c == u' ' || c == u'\t')) {
+      if (!fields.back().empty()) fields.emplace_back();
+    } else if (active && c == u'"') {
+      active = false;
+    } else if (c >= 0x20) {
+      if (c == u'=') active = false;
+      fields.back() += c;
     }
-    EXPECT_EQ(r.LoadBytes(utf16), jw::ReadStatus::Ok);
-    EXPECT_EQ(Fields(r), expected) << "UTF-16 file: " << c.line;
+  }
+  return fields;
+}
 
-    std::string ansi;
-    jw::AppendAnsi(ansi, U(c.line));
-    if (ansi.find('?') == std::string::npos) {  // all of it in CP932
-      EXPECT_EQ(r.LoadBytes(ansi), jw::ReadStatus::Ok);
-      EXPECT_EQ(Fields(r), expected) << "CP932 file: " << c.line;
+// Lines of every length up to several vectors and past the splitter's first
+// room, with each kind of unit at every place a vector can put it.
+TEST(ReaderSplit, RandomLinesSplitAsTheRulesRead) {
+  const std::u16string kinds[] = {u"a", u"7", u".", u"-", u" ", u" ", u"  ", u"\t", u"\"", u"=", u"\x01",
+                                  u"\x7f", u"漢", u"ｱ", u"　", u"𠮷", u"~", u"!"};
+  std::mt19937 random(638);
+  for (int n = 0; n < 3000; ++n) {
+    const std::size_t units = n % 10 == 9 ? 200 + random() % 400 : random() % 70;
+    std::u16string line;
+    while (line.size() < units) {
+      // Mostly plain fields, as in a drawing, so that runs span vectors.
+      const std::size_t k = random() % 3 == 0 ? random() % std::size(kinds) : random() % 4;
+      line += kinds[k];
     }
+    ExpectFieldsOnEveryPath(line, PlainFields(line));
+    if (HasFailure()) break;
   }
 }
 
