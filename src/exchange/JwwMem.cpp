@@ -74,8 +74,7 @@ void AppendAnsiFromUtf8(std::string& out, std::string_view bytes, std::u16string
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
-    const auto* q = p;
-    while (q < end && *q < 0x80) ++q;
+    const auto* q = detail::AsciiEnd(p, end);
     out.append(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
     if (q == end) break;
     p = q;

@@ -3,6 +3,7 @@
 // taken a block at a time, and conversions write through a buffer on the
 // stack rather than into a zero-filled string.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,19 @@ namespace jw::detail {
 
 inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The end of the ASCII bytes at p: the first byte >= 0x80, or end.
+inline const unsigned char* AsciiEnd(const unsigned char* p, const unsigned char* end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const auto beyond = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    if (beyond != 0) return p + std::countr_zero(beyond);
+    p += 16;
+  }
+#endif
+  while (p < end && *p < 0x80) ++p;
+  return p;
+}
 
 // Widens the ASCII bytes at p (stopping at the first byte >= 0x80 or at
 // end) into o. Both pointers are advanced.
