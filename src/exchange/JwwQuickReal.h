@@ -33,9 +33,10 @@ inline bool QuickDecimalOf(const char16_t* field, std::size_t n, QuickDecimal& o
   const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 8));
   const __m128i xa = _mm_sub_epi16(a, _mm_set1_epi16('0'));
   const __m128i xb = _mm_sub_epi16(b, _mm_set1_epi16('0'));
-  const __m128i ten = _mm_set1_epi16(10), none = _mm_set1_epi16(-1);
-  const __m128i da = _mm_and_si128(_mm_cmpgt_epi16(ten, xa), _mm_cmpgt_epi16(xa, none));
-  const __m128i db = _mm_and_si128(_mm_cmpgt_epi16(ten, xb), _mm_cmpgt_epi16(xb, none));
+  // A digit is at most 9 above '0', as an unsigned difference.
+  const __m128i nine = _mm_set1_epi16(9), zero = _mm_setzero_si128();
+  const __m128i da = _mm_cmpeq_epi16(_mm_subs_epu16(xa, nine), zero);
+  const __m128i db = _mm_cmpeq_epi16(_mm_subs_epu16(xb, nine), zero);
   const __m128i dot = _mm_set1_epi16('.');
   const auto field16 = static_cast<unsigned>(0xFFFF) & ~((1u << start) - 1);
   const auto digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(da, db))) & field16;
@@ -62,13 +63,13 @@ inline bool QuickDecimalOf(const char16_t* field, std::size_t n, QuickDecimal& o
   uint64_t m = value(va, vb);
   int fraction = 0;
   if (points != 0) {
-    // The point's lane counts as a digit above: the whole part stands ten
-    // times too high.
-    const int q = std::countr_zero(points);
-    fraction = 15 - q;
-    const __m128i after = _mm_set1_epi16(static_cast<short>(q));
-    const uint64_t low = value(_mm_and_si128(va, _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), after)),
-                               _mm_and_si128(vb, _mm_cmpgt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), after)));
+    // The point's lane counts as a zero digit: the whole part stands ten
+    // times too high, above the fraction's digits.
+    static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                          1000000000, 10000000000, 100000000000, 1000000000000,
+                                          10000000000000, 100000000000000, 1000000000000000};
+    fraction = 15 - std::countr_zero(points);
+    const uint64_t low = m % kPow10[fraction];
     m = (m - low) / 10 + low;
   }
   if (m > (uint64_t{1} << 53)) return false;

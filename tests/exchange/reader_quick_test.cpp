@@ -76,13 +76,19 @@ TEST(QuickNumbers, ReadAsReadFloatAndShortestOnlyWhenFloatToTextWritesThem) {
     }
     Check(c.text);
   }
-  // Random fields of digits, points and minus signs, and the texts
-  // FloatToText writes for short decimals of every size.
+  // Random fields of digits, points and minus signs, now and then with the
+  // units either side of the digits and other signs of a number, and the
+  // texts FloatToText writes for short decimals of every size.
   gen::Rng rng{932};
-  const char kUnits[] = "0123456789.-";
+  const char kUnits[] = "0123456789.-/:+eE";
   for (int i = 0; i < 200000; ++i) {
+    const std::size_t units = i % 3 == 0 ? 12 : i % 3 == 1 ? 11 : sizeof kUnits - 1;
     std::string text;
-    for (int n = 1 + static_cast<int>(rng.Next() % 16); n > 0; --n) text += kUnits[rng.Next() % (i % 3 == 0 ? 12 : 11)];
+    for (int n = 1 + static_cast<int>(rng.Next() % 16); n > 0; --n) {
+      // Mostly digits even with the other units, so that quick fields occur.
+      const bool other = units > 12 && rng.Next() % 8 == 0;
+      text += kUnits[other ? 12 + rng.Next() % (units - 12) : rng.Next() % 11];
+    }
     Check(text);
   }
   static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
