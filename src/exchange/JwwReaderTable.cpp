@@ -32,8 +32,10 @@ constexpr std::array<uint64_t, 128> kRowsByFirst = [] {
 TJwwRecord TJwwReader::Core::Classify() const noexcept { return ClassifyFields(Field(0), n_); }
 
 TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n) {
-  // "file=" holds an "=", and an "=" is rare in field 0.
-  if (f0.find(u'=') != std::u16string_view::npos && KeyMatches(kRows[0], f0)) return kRows[0].rec;
+  // "file=" holds an "=", and an "=" is rare in field 0. A field 0 that
+  // holds one is a line's only field, as the "=" turns separators off; on
+  // lines of numbers, most of a drawing, it is not searched for.
+  if (n == 1 && f0.find(u'=') != std::u16string_view::npos && KeyMatches(kRows[0], f0)) return kRows[0].rec;
   if (!f0.empty() && f0[0] < 128) {
     for (uint64_t rows = kRowsByFirst[f0[0]]; rows != 0; rows &= rows - 1) {
       const Row& row = kRows[static_cast<std::size_t>(std::countr_zero(rows))];
