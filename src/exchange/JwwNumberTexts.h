@@ -1,8 +1,9 @@
 // The texts the numbers of a batch of entities were read from, for sending
 // that batch back: a number whose field is the text FloatToText writes for
 // its value (IsShortestText) is sent as that text, not printed again. What
-// a value is sent as depends on the value alone, so a text is taken only
-// for a value of the same bits; any other value is printed.
+// a value is sent as depends on the value alone, so a text is taken from
+// any field of the entity's line with a value of the same bits; any other
+// value is printed.
 #pragma once
 #include <bit>
 #include <cstddef>
@@ -21,40 +22,39 @@ namespace jw::detail {
 
 class NumberTexts {
  public:
-  // The numbers each stored entity is sent with are among the 8 read from
-  // the line it was read from, from the first.
-  static constexpr std::size_t kReach = 8;
+  // Where a line's fields lie in its batch: their text, ends, numbers and
+  // shortest marks, from the first field read as a number (the slots before
+  // it hold nothing of this line) up to n.
+  struct Line {
+    const char16_t* text = nullptr;
+    const uint32_t* ends = nullptr;
+    const double* numbers = nullptr;
+    const uint8_t* shortest = nullptr;
+    uint32_t first = 0, n = 0;
+  };
 
   // A new batch: what was kept goes.
   void Clear() {
-    read_.clear();
     entities_.clear();
-    from_ = until_ = 0;
+    sending_ = {};
     ++batch_;
   }
-  // A line is read next; then a number, v, from its shortest text.
-  void LineStarts() { line_ = static_cast<uint32_t>(read_.size()); }
-  void Read(double v, std::u16string_view text) {
-    read_.push_back({std::bit_cast<uint64_t>(v), text.data(), static_cast<uint32_t>(text.size())});
-  }
+  // The line read next.
+  void LineStarts(const Line& line) { line_ = line; }
   // The entity stored next comes from the line being read.
   void EntityStored() { entities_.push_back(line_); }
 
-  // Where the texts of the entity at position i of the batch's order list
-  // are, while the batch is kept; a position past those stored has none.
+  // The line of the entity at position i of the batch's order list, while
+  // the batch is kept; a position past those stored has none.
   struct Place {
-    std::size_t from, until;
+    Line line;
     uint64_t batch;
   };
-  Place At(std::size_t i) const {
-    const std::size_t from = i < entities_.size() ? entities_[i] : read_.size();
-    return {from, from + kReach < read_.size() ? from + kReach : read_.size(), batch_};
-  }
+  Place At(std::size_t i) const { return {i < entities_.size() ? entities_[i] : Line{}, batch_}; }
   // That entity is sent next; one of a batch no longer kept has none.
   void Sending(const Place& at) {
-    const bool kept = at.batch == batch_;
-    from_ = next_ = kept ? at.from : 0;
-    until_ = kept ? at.until : 0;
+    sending_ = at.batch == batch_ ? at.line : Line{};
+    next_ = sending_.first;
   }
 
   // PutNumbers: the values separated by single blanks. Needs 16 bytes of
@@ -70,37 +70,39 @@ class NumberTexts {
   }
 
  private:
-  struct Text {
-    uint64_t bits;
-    const char16_t* at;  // with 16 units readable (the batch's room has slack)
-    uint32_t size;       // at most 16
-  };
+  bool Match(uint32_t k, uint64_t bits) const {
+    return sending_.shortest[k] != 0 && std::bit_cast<uint64_t>(sending_.numbers[k]) == bits;
+  }
 
   // Mostly the entity's numbers are sent in the order they were read.
   char* Put(char* p, double v) {
     const uint64_t bits = std::bit_cast<uint64_t>(v);
-    std::size_t k = next_;
-    if (k >= until_ || read_[k].bits != bits) {
-      for (k = from_; k < until_ && read_[k].bits != bits; ++k) {
+    const Line& l = sending_;
+    uint32_t k = next_;
+    if (k >= l.n || !Match(k, bits)) {
+      for (k = l.first; k < l.n && !Match(k, bits); ++k) {
       }
-      if (k == until_) return PutFloatText(p, v);
+      if (k == l.n) return PutFloatText(p, v);
     }
     next_ = k + 1;
-    const Text& t = read_[k];
+    // A shortest text is at most 16 units, and 16 are readable from its
+    // start (the batch's room has slack).
+    const char16_t* const at = l.text + (k == 0 ? 0 : l.ends[k - 1]);
+    const uint32_t size = l.ends[k] - (k == 0 ? 0 : l.ends[k - 1]);
 #if defined(__SSE2__)
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.at));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.at + 8));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(a, b));
 #else
-    for (uint32_t i = 0; i < t.size; ++i) p[i] = static_cast<char>(t.at[i]);
+    for (uint32_t i = 0; i < size; ++i) p[i] = static_cast<char>(at[i]);
 #endif
-    return p + t.size;
+    return p + size;
   }
 
-  std::vector<Text> read_;
-  std::vector<uint32_t> entities_;  // each stored entity's first number in read_
-  uint32_t line_ = 0;
-  std::size_t from_ = 0, until_ = 0, next_ = 0;
+  std::vector<Line> entities_;  // each stored entity's line
+  Line line_;
+  Line sending_;
+  uint32_t next_ = 0;
   uint64_t batch_ = 0;
 };
 

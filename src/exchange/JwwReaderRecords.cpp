@@ -30,13 +30,7 @@ void TJwwReader::Core::NoteNumber(NumberStatus status, int32_t field, std::u16st
 
 NumberResult<double> TJwwReader::Core::Real(int32_t k) const {
   const bool read = numbers_ != nullptr && k < n_ && (k > 0 || (k == 0 && FirstNumberField(*record_) == 0));
-  if (read && !std::isnan(numbers_[k])) {
-    if (texts_ != nullptr && shortest_[k] != 0) {
-      const uint32_t begin = k == 0 ? 0 : fieldEnds_[k - 1];
-      texts_->Read(numbers_[k], std::u16string_view(text_ + begin, fieldEnds_[k] - begin));
-    }
-    return {numbers_[k], NumberStatus::Ok};
-  }
+  if (read && !std::isnan(numbers_[k])) return {numbers_[k], NumberStatus::Ok};
   return ReadFloat(Field(k));
 }
 
