@@ -293,8 +293,10 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       record_ = record++;
       n_ = static_cast<int32_t>(n);
       lines_ += line.IgnoredBefore() + 1;
-      if (texts_ != nullptr)
-        texts_->LineStarts({at.text, at.ends, at.numbers, at.shortest, static_cast<uint32_t>(FirstNumberField(*record_)), n});
+      if (texts_ != nullptr) {
+        const auto first = static_cast<uint32_t>(FirstNumberField(*record_));
+        texts_->LineStarts({at.text, at.ends, at.numbers, at.shortest, first, n});
+      }
       Interpret();
       at.Next(n);
     }
