@@ -1,5 +1,7 @@
 #include "preview/SvgOut.h"
 
+#include <bit>
+
 #include "jw/Utf.h"
 
 namespace jw::preview::detail {
@@ -14,33 +16,45 @@ void Out::Fixed(int64_t v, int decimals) {
   // v is within ±1e15 (Grid clamps): its negation cannot overflow.
   if (v < 0) *p++ = '-';
   uint64_t u = v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
-  // The digits right to left, at least one before the point.
-  char digits[24];
-  char* const end = digits + sizeof digits;
-  char* b = end;
+  // The fraction's trailing zeros are never written.
+  int places = decimals;
+  while (places > 0 && u % 10 == 0) {
+    u /= 10;
+    --places;
+  }
+  // The digits go straight to their places, right to left: first the
+  // length, at least one digit before the point. About 1233/4096 of the
+  // bits are digits, or one fewer.
+  static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                        1000000000, 10000000000, 100000000000, 1000000000000,
+                                        10000000000000, 100000000000000, 1000000000000000, 10000000000000000};
+  const int bits = 64 - std::countl_zero(u | 1);
+  const int below = (bits * 1233) >> 12;
+  const int digits = below + (u >= kPow10[below] ? 1 : 0);
+  const int whole = digits > places ? digits - places : 1;
+  char* const end = p + whole + (places > 0 ? 1 + places : 0);
+  char* q = end;
+  int k = places;
+  for (; k >= 2; k -= 2, u /= 100) {
+    q -= 2;
+    std::memcpy(q, kPairs + 2 * (u % 100), 2);
+  }
+  if (k == 1) {
+    *--q = static_cast<char>('0' + u % 10);
+    u /= 10;
+  }
+  if (places > 0) *--q = '.';
   for (; u >= 100; u /= 100) {
-    b -= 2;
-    std::memcpy(b, kPairs + 2 * (u % 100), 2);
+    q -= 2;
+    std::memcpy(q, kPairs + 2 * (u % 100), 2);
   }
   if (u >= 10) {
-    b -= 2;
-    std::memcpy(b, kPairs + 2 * u, 2);
+    q -= 2;
+    std::memcpy(q, kPairs + 2 * u, 2);
   } else {
-    *--b = static_cast<char>('0' + u);
+    *--q = static_cast<char>('0' + u);
   }
-  while (end - b <= decimals) *--b = '0';
-  const char* point = end - decimals;
-  const char* last = end;
-  while (last > point && last[-1] == '0') --last;
-  const auto whole = static_cast<std::size_t>(point - b);
-  std::memcpy(p, b, whole);
-  p += whole;
-  if (last > point) {
-    *p++ = '.';
-    std::memcpy(p, point, static_cast<std::size_t>(last - point));
-    p += last - point;
-  }
-  n_ = static_cast<std::size_t>(p - buf_);
+  n_ = static_cast<std::size_t>(end - buf_);
 }
 
 void Out::Text(std::u16string_view s, bool cssQuoted) {
