@@ -90,7 +90,7 @@ void ReadFields(Batch& b, const char16_t* text) {
     }
     *record++ = lastRecord;
     for (auto k = static_cast<std::size_t>(FirstNumberField(lastRecord)); k < n; ++k) {
-      const uint32_t from = k == 0 ? 0 : ends[k - 1], end = ends[k];
+      const uint32_t from = at.Begin(k), end = ends[k];
 #if defined(__x86_64__) || defined(_M_X64)
       // QuickDecimalOf reads the 16 units that end with the field.
       if (QuickDecimal d; static_cast<std::size_t>(t - text) + end >= 16 && QuickDecimalOf(t + from, end - from, d)) {

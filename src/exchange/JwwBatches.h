@@ -100,23 +100,6 @@ class BatchRing {
   bool stopped_ = false;
 };
 
-// Where a line's fields are in its batch: they follow the line before's in
-// text, ends and numbers, so a batch's lines are walked in order from its
-// start.
-template <class Number, class Flag>
-struct LineFields {
-  const char16_t* text;
-  const uint32_t* ends;
-  Number* numbers;
-  Flag* shortest;
-  void Next(uint32_t n) {
-    text += ends[n - 1];
-    ends += n;
-    numbers += n;
-    shortest += n;
-  }
-};
-
 // Every field of a batch read as a real, and every line's record. Done once
 // the batch is split, not line by line: a line's text, read back right
 // after it was written, would wait for its stores to land.

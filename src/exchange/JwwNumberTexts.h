@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <string_view>
 #include <vector>
 
+#include "exchange/JwwReaderInternal.h"
 #include "util/FloatWriter.h"
 
 #if defined(__SSE2__)
@@ -22,14 +22,10 @@ namespace jw::detail {
 
 class NumberTexts {
  public:
-  // Where a line's fields lie in its batch: their text, ends, numbers and
-  // shortest marks, from the first field read as a number (the slots before
-  // it hold nothing of this line) up to n.
+  // A line's fields in its batch, from the first read as a number (the
+  // slots before it hold nothing of this line) up to n.
   struct Line {
-    const char16_t* text = nullptr;
-    const uint32_t* ends = nullptr;
-    const double* numbers = nullptr;
-    const uint8_t* shortest = nullptr;
+    LineFields<const double, const uint8_t> fields{};
     uint32_t first = 0, n = 0;
   };
 
@@ -71,7 +67,7 @@ class NumberTexts {
 
  private:
   bool Match(uint32_t k, uint64_t bits) const {
-    return sending_.shortest[k] != 0 && std::bit_cast<uint64_t>(sending_.numbers[k]) == bits;
+    return sending_.fields.shortest[k] != 0 && std::bit_cast<uint64_t>(sending_.fields.numbers[k]) == bits;
   }
 
   // Mostly the entity's numbers are sent in the order they were read.
@@ -87,8 +83,8 @@ class NumberTexts {
     next_ = k + 1;
     // A shortest text is at most 16 units, and 16 are readable from its
     // start (the batch's room has slack).
-    const char16_t* const at = l.text + (k == 0 ? 0 : l.ends[k - 1]);
-    const uint32_t size = l.ends[k] - (k == 0 ? 0 : l.ends[k - 1]);
+    const char16_t* const at = l.fields.text + l.fields.Begin(k);
+    const uint32_t size = l.fields.ends[k] - l.fields.Begin(k);
 #if defined(__SSE2__)
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));

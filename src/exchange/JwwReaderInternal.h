@@ -28,6 +28,29 @@ TJwwRecord ClassifyFields(std::u16string_view f0, int32_t n);
 // as a number: field 0 is a number in a line record alone, a key elsewhere.
 constexpr int32_t FirstNumberField(TJwwRecord r) { return r == TJwwRecord::Line ? 0 : 1; }
 
+namespace detail {
+
+// Where a line's fields are in its batch: they follow the line before's in
+// text, ends and numbers, so a batch's lines are walked in order from its
+// start.
+template <class Number, class Flag>
+struct LineFields {
+  const char16_t* text;
+  const uint32_t* ends;
+  Number* numbers;
+  Flag* shortest;
+  // Where field k's text starts; it ends at text + ends[k].
+  uint32_t Begin(std::size_t k) const { return k == 0 ? 0 : ends[k - 1]; }
+  void Next(uint32_t n) {
+    text += ends[n - 1];
+    ends += n;
+    numbers += n;
+    shortest += n;
+  }
+};
+
+}  // namespace detail
+
 // The sizes that shape a load: a file is read blockBytes at a time; one of
 // threadedBytes or more is split on a second thread, in batches that close
 // after about batchUnits units of fields or batchLines lines, whichever

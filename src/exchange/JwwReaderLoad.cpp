@@ -295,7 +295,7 @@ bool TJwwReader::Core::LoadThreaded(FileReader& f, ReadStatus& status) {
       lines_ += line.IgnoredBefore() + 1;
       if (texts_ != nullptr) {
         const auto first = static_cast<uint32_t>(FirstNumberField(*record_));
-        texts_->LineStarts({at.text, at.ends, at.numbers, at.shortest, first, n});
+        texts_->LineStarts({at, first, n});
       }
       Interpret();
       at.Next(n);
