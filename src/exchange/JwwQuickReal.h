@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "jw/Numbers.h"
 
 namespace jw::detail {
 
@@ -84,14 +83,6 @@ inline double DecimalValue(const QuickDecimal& d) {
   const double v = static_cast<double>(d.m);
   const double r = d.fraction > 0 ? v / kPow10[d.fraction] : v;
   return d.neg ? -r : r;
-}
-
-// The field read as ReadFloat reads it, when it has that form.
-inline bool QuickReal(const char16_t* field, std::size_t n, NumberResult<double>& out) {
-  QuickDecimal d;
-  if (!QuickDecimalOf(field, n, d)) return false;
-  out = {DecimalValue(d), NumberStatus::Ok};
-  return true;
 }
 
 // Whether the field (n units at t, read as d) is the text FloatToText writes
