@@ -40,7 +40,7 @@ TEST(EscapePressed, HookReportsTheKeyFromAGivenCallOn) {
   EXPECT_EQ(calls, 4);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Far beyond any address space: the allocation fails at once.
 void* AllocateTooMuch() {
   static volatile std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
@@ -49,8 +49,8 @@ void* AllocateTooMuch() {
 #endif
 
 TEST(OutOfMemoryExit, FailedAllocationEndsWithTheMessageAndStatus2) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "ASan ends the process itself on a failed allocation";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer ends the process itself on a failed allocation";
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

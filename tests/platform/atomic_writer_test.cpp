@@ -1,6 +1,7 @@
 // The streaming atomic writer: the target is replaced whole or not at all.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #endif
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/IoFaults.h"
 #include "support/TestSupport.h"
 
 namespace jw {
@@ -59,6 +61,35 @@ TEST_F(AtomicWriter, AbandoningOrDestroyingLeavesTheTargetAsItWas) {
   w.Abandon();
   EXPECT_FALSE(fs::exists(dir_ / "new.svg"));
   EXPECT_EQ(Entries().size(), 1u);
+}
+
+// Files large enough to go to the disk while they are written: all the
+// bytes, or (a disk error part way) the target as it was and nothing left.
+TEST_F(AtomicWriter, ALargeFileIsWholeOrNotAtAll) {
+  const fs::path target = dir_ / "out.txt";
+  std::string chunk(1 << 16, 'a');
+  for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>('a' + i % 26);
+  constexpr std::size_t kChunks = 200;  // 12.5 MB
+  for (const std::uint64_t faultAt : {UINT64_MAX, std::uint64_t{9} << 20}) {
+    WriteBytes(target, "old");
+    SetWriteFaultAfter(faultAt);
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(target.u16string()));
+    bool wrote = true;
+    for (std::size_t i = 0; i < kChunks && wrote; ++i) wrote = w.Write(chunk);
+    const bool committed = w.Commit();
+    SetWriteFaultAfter(UINT64_MAX);
+    EXPECT_EQ(committed, faultAt == UINT64_MAX);
+    EXPECT_EQ(wrote, committed);
+    const std::string got = ReadBytes(target);
+    if (committed) {
+      ASSERT_EQ(got.size(), chunk.size() * kChunks);
+      for (std::size_t i = 0; i < kChunks; ++i) ASSERT_EQ(got.compare(chunk.size() * i, chunk.size(), chunk), 0) << i;
+    } else {
+      EXPECT_EQ(got, "old");
+    }
+    EXPECT_EQ(Entries().size(), 1u) << "no temporary file is left";
+  }
 }
 
 TEST_F(AtomicWriter, RefusesFoldersMissingFoldersAndEmptyNames) {

@@ -16,6 +16,7 @@
 
 #include "platform/IoFaults.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/posix/FlushBehind.h"
 #include "platform/posix/NativePath.h"
 #include "jw/Utf.h"
 
@@ -32,6 +33,8 @@ struct AtomicFileWriter::Impl {
   int slot = -1;         // its entry among the unfinished files, or -1
   mode_t permissions = 0;  // the replaced file's, given to the temporary file
   off_t written = 0, syncStarted = 0;  // bytes written, and those sent on their way to the disk
+  off_t flushAsked = 0;                // those asked of the flush behind
+  detail::FlushBehind behind;
   std::string target, tmp;
   std::function<void(const std::u16string&)> hook;
 };
@@ -316,7 +319,7 @@ bool AtomicFileWriter::Open(const std::u16string& path, bool replaceOnly) {
     Impl& w = *impl_;
     w.failed = false;
     w.exists = false;
-    w.written = w.syncStarted = 0;
+    w.written = w.syncStarted = w.flushAsked = 0;
     w.ownsFd = true;
     w.tmp.clear();
     if (!ToNativePath(path, w.target)) return false;
@@ -401,10 +404,15 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
 #if defined(SYNC_FILE_RANGE_WRITE)
   // A large file goes to the disk while the rest is still being made, so
   // that the fsync of the commit waits for its tail only.
-  constexpr off_t kSyncStep = off_t{2} << 20;
+  constexpr off_t kSyncStep = off_t{8} << 20;
+  constexpr off_t kFlushStep = off_t{4} << 20;
   if (w.mode == Mode::Replace && w.written - w.syncStarted >= kSyncStep) {
     (void)::sync_file_range(w.fd, w.syncStarted, w.written - w.syncStarted, SYNC_FILE_RANGE_WRITE);
     w.syncStarted = w.written;
+    if (w.written - w.flushAsked >= kFlushStep) {
+      w.behind.Request(w.fd);
+      w.flushAsked = w.written;
+    }
   }
 #endif
   return true;
@@ -419,7 +427,8 @@ bool AtomicFileWriter::Commit() {
   }
   bool ok = true;
   if (w.mode == Mode::Replace) {
-    if (w.exists) ok = ::fchmod(w.fd, w.permissions) == 0;
+    ok = w.behind.Finish();
+    if (ok && w.exists) ok = ::fchmod(w.fd, w.permissions) == 0;
     if (ok) ok = ::fsync(w.fd) == 0;
   } else if (w.mode == Mode::InPlace) {
     ok = ::fsync(w.fd) == 0;
@@ -462,6 +471,7 @@ void AtomicFileWriter::Abandon() {
   // the bytes; a target written directly keeps what it got.
   if (w.mode == Mode::InPlace) (void)::ftruncate(w.fd, 0);
   if (w.mode == Mode::InPlace) ReleaseSlot(w.slot);
+  (void)w.behind.Finish();
   if (w.fd >= 0 && w.ownsFd) ::close(w.fd);
   w.fd = -1;
   // An unnamed file goes with its descriptor.
