@@ -55,15 +55,16 @@ struct LineFields {
 // threadedBytes or more is split on a second thread, in batches that close
 // after about batchUnits units of fields or batchLines lines, whichever
 // comes first. Each batch wakes the other thread, which costs more than a
-// short line: batchLines is high, and its lines' room (about 640 KB a batch
-// at 10 bytes a line of one short field) is what bounds it. The toolkit never
+// short line, so batchLines is high; but every page of the blocks and
+// batches is touched fresh in each run, and a fresh page costs more than
+// the wake-ups a larger batch saves: a batch's text is 64 KB. The toolkit never
 // changes them; tests lower them, while no load runs, to run blocks and
 // batches on small files.
 struct LoadSizes {
-  std::size_t blockBytes = std::size_t{1} << 20;
+  std::size_t blockBytes = std::size_t{1} << 18;
   std::uint64_t threadedBytes = std::uint64_t{4} << 20;
-  std::size_t batchUnits = std::size_t{1} << 17;
-  std::size_t batchLines = std::size_t{1} << 16;
+  std::size_t batchUnits = std::size_t{1} << 15;
+  std::size_t batchLines = std::size_t{1} << 14;
 };
 extern LoadSizes loadSizes;
 

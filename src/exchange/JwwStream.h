@@ -10,8 +10,8 @@ namespace jw {
 
 struct TJGdata::AnswerStream {
   // Lines are handed off once the buffer holds this much, so that the
-  // buffer stays small and warm in the cache.
-  static constexpr size_t kHandOffBytes = size_t{1} << 20;
+  // buffer stays small: warm in the cache, and few fresh pages to touch.
+  static constexpr size_t kHandOffBytes = size_t{1} << 18;
 
   std::u16string path;
   AtomicFileWriter writer;

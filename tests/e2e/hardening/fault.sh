@@ -272,6 +272,8 @@ out_of_memory)
   # Under a memory limit far below what a 30 MB drawing needs, every command
   # ends with one out-of-memory line and status 2, and every file it would
   # write stays as it was. The same commands on a small drawing fit in the same limit.
+  # reemit sends as it loads and needs no memory in proportion to the
+  # drawing: it does the whole drawing within the limit, into its own input too.
   [ "${SANITIZED:-0}" = 0 ] ||
     skip "ASan reserves terabytes of address space and ends a failed allocation itself"
   limit=80000
@@ -282,6 +284,7 @@ out_of_memory)
   printf 'old answer\r\n' >before.txt
   for input in small big; do
     cp before.txt answer.txt
+    cp before.txt streamed.txt
     cp "$input.txt" in-place.txt
     cp "$input.txt" JWC_TEMP.TXT
     cp before.txt t638.dat
@@ -293,6 +296,10 @@ out_of_memory)
         ((rc != 2)) || fail "$name ran out of memory on a small drawing: $(cat "$work/$input-$name.err")"
         continue
       fi
+      if [ "${name%%-*}" = reemit ]; then
+        expect_rc 0 "$input-$name"
+        continue
+      fi
       expect_rc 2 "$input-$name"
       local_cmd=${name%%-*}
       # One line: the command, the file when a load ran out, and the reason.
@@ -301,7 +308,7 @@ out_of_memory)
       [ "$(wc -l <"$work/$input-$name.err")" = 1 ] && grep -Eq "$want" "$work/$input-$name.err" ||
         fail "$name: message '$(cat "$work/$input-$name.err")', not '$want'"
     done <<EOF2
-reemit|$JWCX reemit $input.txt answer.txt
+reemit|$JWCX reemit $input.txt streamed.txt
 reemit-in-place|$JWCX reemit in-place.txt in-place.txt
 run|$JWCX run --in $input.txt --out answer.txt script.txt
 dump|$JWCX dump $input.txt
@@ -310,8 +317,17 @@ stat|$JWCX stat $input.txt
 t638|$T638 --width 100 --height 50 --register --exchange JWC_TEMP.TXT --settings t638.dat
 EOF2
   done
+  # Below what any load needs, reemit too ends with the one line, its
+  # target as it was.
+  limit=12000
+  run tiny-reemit limited "$JWCX" reemit big.txt answer.txt </dev/null
+  expect_rc 2 tiny-reemit
+  [ "$(wc -l <tiny-reemit.err)" = 1 ] && grep -Eq '^jwcx reemit: ([^:]*: )?out of memory(; nothing is written)?$' tiny-reemit.err ||
+    fail "tiny-reemit: message '$(cat tiny-reemit.err)'"
   same_file answer.txt before.txt
-  same_file in-place.txt big.txt
+  "$JWCX" reemit big.txt unlimited.txt || fail "reemit without a limit failed"
+  same_file streamed.txt unlimited.txt
+  same_file in-place.txt unlimited.txt
   same_file JWC_TEMP.TXT big.txt
   same_file t638.dat before.txt
   no_temporaries .
