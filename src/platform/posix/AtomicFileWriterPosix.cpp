@@ -404,7 +404,7 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
 #if defined(SYNC_FILE_RANGE_WRITE)
   // A large file goes to the disk while the rest is still being made, so
   // that the fsync of the commit waits for its tail only.
-  constexpr off_t kSyncStep = off_t{8} << 20;
+  constexpr off_t kSyncStep = off_t{2} << 20;
   constexpr off_t kFlushStep = off_t{4} << 20;
   if (w.mode == Mode::Replace && w.written - w.syncStarted >= kSyncStep) {
     (void)::sync_file_range(w.fd, w.syncStarted, w.written - w.syncStarted, SYNC_FILE_RANGE_WRITE);
