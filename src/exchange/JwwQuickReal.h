@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "util/Digits.h"
 
 namespace jw::detail {
 
@@ -64,9 +65,6 @@ inline bool QuickDecimalOf(const char16_t* field, std::size_t n, QuickDecimal& o
   if (points != 0) {
     // The point's lane counts as a zero digit: the whole part stands ten
     // times too high, above the fraction's digits.
-    static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-                                          1000000000, 10000000000, 100000000000, 1000000000000,
-                                          10000000000000, 100000000000000, 1000000000000000};
     fraction = 15 - std::countr_zero(points);
     const uint64_t low = m % kPow10[fraction];
     m = (m - low) / 10 + low;
@@ -79,9 +77,8 @@ inline bool QuickDecimalOf(const char16_t* field, std::size_t n, QuickDecimal& o
 // Its value as ReadFloat reads it: the mantissa as an exact integer, then
 // one correctly rounded division.
 inline double DecimalValue(const QuickDecimal& d) {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const double v = static_cast<double>(d.m);
-  const double r = d.fraction > 0 ? v / kPow10[d.fraction] : v;
+  const double r = d.fraction > 0 ? v / kExactPow10[d.fraction] : v;
   return d.neg ? -r : r;
 }
 

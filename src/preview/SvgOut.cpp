@@ -3,14 +3,14 @@
 #include <bit>
 
 #include "jw/Utf.h"
+#include "util/Digits.h"
 
 namespace jw::preview::detail {
 
+using jw::detail::kPow10;
+using jw::detail::PutDigitPair;
+
 void Out::Fixed(int64_t v, int decimals) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   Room(32);
   char* p = buf_ + n_;
   // v is within ±1e15 (Grid clamps): its negation cannot overflow.
@@ -25,9 +25,6 @@ void Out::Fixed(int64_t v, int decimals) {
   // The digits go straight to their places, right to left: first the
   // length, at least one digit before the point. About 1233/4096 of the
   // bits are digits, or one fewer.
-  static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-                                        1000000000, 10000000000, 100000000000, 1000000000000,
-                                        10000000000000, 100000000000000, 1000000000000000, 10000000000000000};
   const int bits = 64 - std::countl_zero(u | 1);
   const int below = (bits * 1233) >> 12;
   const int digits = below + (u >= kPow10[below] ? 1 : 0);
@@ -37,7 +34,7 @@ void Out::Fixed(int64_t v, int decimals) {
   int k = places;
   for (; k >= 2; k -= 2, u /= 100) {
     q -= 2;
-    std::memcpy(q, kPairs + 2 * (u % 100), 2);
+    PutDigitPair(q, u % 100);
   }
   if (k == 1) {
     *--q = static_cast<char>('0' + u % 10);
@@ -46,11 +43,11 @@ void Out::Fixed(int64_t v, int decimals) {
   if (places > 0) *--q = '.';
   for (; u >= 100; u /= 100) {
     q -= 2;
-    std::memcpy(q, kPairs + 2 * (u % 100), 2);
+    PutDigitPair(q, u % 100);
   }
   if (u >= 10) {
     q -= 2;
-    std::memcpy(q, kPairs + 2 * u, 2);
+    PutDigitPair(q, u);
   } else {
     *--q = static_cast<char>('0' + u);
   }

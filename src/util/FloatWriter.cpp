@@ -9,17 +9,13 @@
 #include <string>
 
 #include "jw/MyFunc.h"
+#include "util/Digits.h"
 
 namespace jw {
 
 namespace {
 
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-void PutPair(char* p, uint32_t v) { std::memcpy(p, kPairs + 2 * v, 2); }
+using detail::PutDigitPair;
 
 // v < 10^9 in decimal.
 char* PutWhole(char* p, uint32_t v) {
@@ -28,11 +24,11 @@ char* PutWhole(char* p, uint32_t v) {
   char* q = p + n;
   while (v >= 100) {
     q -= 2;
-    PutPair(q, v % 100);
+    PutDigitPair(q, v % 100);
     v /= 100;
   }
   if (v >= 10)
-    PutPair(q - 2, v);
+    PutDigitPair(q - 2, v);
   else
     q[-1] = static_cast<char>('0' + v);
   return p + n;
@@ -88,9 +84,9 @@ char* PutShortDecimal(char* p, double v) {
     std::memcpy(p + 1, &digits, 8);
     return p + 1 + 8 - std::countl_zero(digits ^ 0x3030303030303030ull) / 8;
   }
-  PutPair(p + 1, frac / 10000);
-  PutPair(p + 3, frac / 100 % 100);
-  PutPair(p + 5, frac % 100);
+  PutDigitPair(p + 1, frac / 10000);
+  PutDigitPair(p + 3, frac / 100 % 100);
+  PutDigitPair(p + 5, frac % 100);
   p += 7;
   while (p[-1] == '0') --p;
   return p;

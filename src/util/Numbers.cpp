@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "util/Digits.h"
+
 namespace jw {
 
 namespace {
@@ -73,9 +75,6 @@ constexpr bool kExactDoubleOps = true;
 constexpr bool kExactDoubleOps = false;
 #endif
 
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // Converts the validated text [p, end) with from_chars: narrowed into buf
 // (room for end - p chars) without the '+' that from_chars does not take.
 NumberResult<double> Convert(const char16_t* p, const char16_t* end, char* buf) {
@@ -131,7 +130,7 @@ NumberResult<double> ReadFloatBody(const char16_t* const first, const char16_t* 
   if (p != end || digits == 0) return Fail(S::Malformed);
   if (kExactDoubleOps && digits <= 19 && m <= (uint64_t{1} << 53) && e10 >= -22 && e10 <= 22) {
     const double v = static_cast<double>(m);
-    const double r = e10 < 0 ? v / kPow10[-e10] : v * kPow10[e10];
+    const double r = e10 < 0 ? v / detail::kExactPow10[-e10] : v * detail::kExactPow10[e10];
     return {neg ? -r : r, S::Ok};
   }
   const size_t len = static_cast<size_t>(end - first);
