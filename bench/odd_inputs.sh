@@ -38,8 +38,8 @@ files=(plan crlf lf cr hash line nul blanks tabs)
 for ((r = 0; r < runs; r++)); do
   for f in "${files[@]}"; do
     run "stat.$f" "$jwcx" stat "$work/$f.txt"
-    run "reemit.$f" "$jwcx" reemit "$work/$f.txt" "$work/answer.txt"
-    run "svg.$f" "$jwcx" svg "$work/$f.txt" -o "$work/picture.svg"
+    run "reemit.$f" "$jwcx" reemit "$work/$f.txt" "$work/answer.$f.txt"
+    run "svg.$f" "$jwcx" svg "$work/$f.txt" -o "$work/picture.$f.svg"
   done
 done
 

@@ -5,8 +5,12 @@
 # each from two generator settings (a floor plan, and a site plan with other
 # proportions of kinds and longer numbers), and files of other shapes: mostly
 # texts, mostly circles and arcs, CP932 and UTF-16, so that no one file
-# decides. The two commands run in turn, RUNS pairs, so that other load on
-# the machine falls on both alike. Prints min, median and max of the wall
+# decides. The two commands run in turn, RUNS pairs for each file, so that
+# other load on the machine falls on both alike. Each file's run replaces
+# that file's own answer, as a command run again does: replacing a file
+# frees its blocks, which costs in proportion to its size (on a disk
+# mounted with discard, the discard is waited for), and another file's
+# answer would charge one file for another's. Prints min, median and max of the wall
 # time, the paired ratios mawk / jwcx (goal: at least 1.5) and jwcx's peak
 # memory against the file's size (goal: at most 1 time).
 #
@@ -31,12 +35,12 @@ setup jwcx gen_exchange
 "$BUILD/bench/gen_exchange" "$work/site-pl.txt" --polylines 100000 --site --seed 7
 
 files=(plan site texts curves cp932 utf16 plan-pl site-pl)
-for ((r = 0; r < runs; r++)); do
-  for f in "${files[@]}"; do
-    opt=()
-    [[ $f == *-pl ]] && opt=(--polylines)
-    run "jwcx.$f" "$jwcx" reemit "${opt[@]}" "$work/$f.txt" "$work/a.txt"
-    run "awk.$f" sh -c "mawk '{ \$1 = \$1; print }' '$work/$f.txt' > '$work/m.txt'"
+for f in "${files[@]}"; do
+  opt=()
+  [[ $f == *-pl ]] && opt=(--polylines)
+  for ((r = 0; r < runs; r++)); do
+    run "jwcx.$f" "$jwcx" reemit "${opt[@]}" "$work/$f.txt" "$work/answer.$f.txt"
+    run "awk.$f" sh -c "mawk '{ \$1 = \$1; print }' '$work/$f.txt' > '$work/awk.$f.txt'"
   done
 done
 

@@ -2,8 +2,9 @@
 # jwcx svg against jwcx reemit and the reader alone (jwcx stat) on the same
 # 1,000,000-entity files from gen_exchange (a floor plan and a site plan):
 # wall time and peak resident memory of each (bench/timed), the
-# three run in turn RUNS times so that load on the machine falls on all of
-# them alike. Prints min, median and max, and the paired ratios svg / reemit
+# three run in turn RUNS times for each file so that load on the machine
+# falls on all of them alike. Each run replaces its own file's output, as a
+# command run again does (replacing a file costs in proportion to its size). Prints min, median and max, and the paired ratios svg / reemit
 # of time (goal: at most 1.2) and svg's peak against stat's (at most 1).
 # Both svg and reemit write a file (and so sync it).
 #
@@ -21,11 +22,11 @@ setup jwcx gen_exchange
 "$BUILD/bench/gen_exchange" "$work/texts.txt" --texts --seed 11
 "$BUILD/bench/gen_exchange" "$work/curves.txt" --curves --seed 13
 
-for ((r = 0; r < runs; r++)); do
-  for f in plan site texts curves; do
+for f in plan site texts curves; do
+  for ((r = 0; r < runs; r++)); do
     run "stat.$f" "$jwcx" stat "$work/$f.txt"
-    run "reemit.$f" "$jwcx" reemit "$work/$f.txt" "$work/answer.txt"
-    run "svg.$f" "$jwcx" svg "$work/$f.txt" -o "$work/picture.svg"
+    run "reemit.$f" "$jwcx" reemit "$work/$f.txt" "$work/answer.$f.txt"
+    run "svg.$f" "$jwcx" svg "$work/$f.txt" -o "$work/picture.$f.svg"
   done
 done
 
