@@ -1,10 +1,11 @@
 // The blocks of TJwwArray (jw/detail/BlockStore.h). Small arrays take their
 // first blocks from the ordinary heap. Large ones take the rest from slabs
 // aligned for huge pages: filling a big store is otherwise dominated by
-// first-touch page faults. Zeroed blocks come from calloc, and zeroed slabs
-// straight from the system: fresh pages come zeroed, so a block costs no
-// memory until its entries are used, and nothing is zeroed twice (calloc
-// would clear a slab the heap had kept from before).
+// first-touch page faults. Zeroed blocks come from calloc, and slabs straight
+// from the system: fresh pages come zeroed, so a block costs no memory until
+// its entries are used, nothing is zeroed twice (calloc would clear a slab
+// the heap had kept from before), and a slab never takes the heap's room,
+// where aligning it would leave part of a huge page unused.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -65,14 +66,9 @@ void* BlockStore::Add(const BlockShape& shape, std::size_t b) {
     const std::size_t bytes = SlabBytes(shape);
     const std::size_t align = SlabAlign(shape);
     Slab slab;
-    if (shape.zeroed) {
-      slab.raw = MapZeroed(bytes + align);
-      const auto at = reinterpret_cast<std::uintptr_t>(slab.raw);
-      slab.data = static_cast<char*>(slab.raw) + ((align - at % align) % align);
-    } else {
-      slab.raw = ::operator new(bytes, std::align_val_t{align});
-      slab.data = static_cast<char*>(slab.raw);
-    }
+    slab.raw = MapZeroed(bytes + align);
+    const auto at = reinterpret_cast<std::uintptr_t>(slab.raw);
+    slab.data = static_cast<char*>(slab.raw) + ((align - at % align) % align);
     HintLargeBuffer(slab.data, bytes);
     slabs_.push_back(slab);
   }
@@ -86,10 +82,7 @@ void BlockStore::Release(const BlockShape& shape, std::size_t b, void* block) no
     else
       ::operator delete(block, std::align_val_t{shape.align});
   } else if ((b - kOwnBlocks) % SlabBlocks(shape) == 0) {
-    if (shape.zeroed)
-      UnmapPages(slabs_.back().raw, SlabBytes(shape) + SlabAlign(shape));
-    else
-      ::operator delete(slabs_.back().raw, std::align_val_t{SlabAlign(shape)});
+    UnmapPages(slabs_.back().raw, SlabBytes(shape) + SlabAlign(shape));
     slabs_.pop_back();
   }
 }

@@ -6,6 +6,7 @@
 
 #include "jwcx.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/Pages.h"
 #include "report.h"
 #include "jw/Platform.h"
 #include "jw/Utf.h"
@@ -74,6 +75,7 @@ int wmain(int argc, wchar_t** argv) {
     return Main(all);
 #else
 int main(int argc, char** argv) {
+  jw::OfferHeapHugePages();
   jwcx::StartRun(argc > 1 ? argv[1] : "");
   // Ctrl+C and the termination signals leave no temporary file beside an
   // output; the old file stays as it was.

@@ -10,4 +10,7 @@ void* MapZeroedPages(std::size_t bytes) noexcept {
 
 void UnmapPages(void* p, std::size_t) noexcept { ::VirtualFree(p, 0, MEM_RELEASE); }
 
+// The heap takes no huge pages here.
+void OfferHeapHugePages() noexcept {}
+
 }  // namespace jw
