@@ -8,7 +8,12 @@
 #include "platform/Pages.h"
 
 #if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if __GLIBC_PREREQ(2, 33)
 #define T638_GLIBC_HEAP 1
+#endif
+#endif
+
+#ifdef T638_GLIBC_HEAP
 #include <sys/resource.h>
 #include <unistd.h>
 

@@ -9,6 +9,9 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#if __GLIBC_PREREQ(2, 33) && defined(MADV_HUGEPAGE)
+#define JW_HEAP_HUGE_PAGES 1
+#endif
 #endif
 
 namespace jw {
@@ -21,7 +24,7 @@ void* MapZeroedPages(std::size_t bytes) noexcept {
 void UnmapPages(void* p, std::size_t bytes) noexcept { ::munmap(p, bytes); }
 
 void OfferHeapHugePages() noexcept {
-#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+#ifdef JW_HEAP_HUGE_PAGES
   // Under a limit the address space is better left to the heap's usual ways.
   rlimit as{};
   if (::getrlimit(RLIMIT_AS, &as) != 0 || as.rlim_cur != RLIM_INFINITY) return;
